@@ -1,0 +1,25 @@
+# Every library comes from the system (scripts/install-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(LibLZMA REQUIRED)
+
+if(ORVID_BUILD_SDL)
+    find_package(SDL2 REQUIRED CONFIG)
+    find_package(SDL2_ttf REQUIRED CONFIG)
+    find_package(SDL2_mixer REQUIRED CONFIG)
+endif()
+
+if(ORVID_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+    # Debian's cpp-httplib ships no CMake config; keep the defines its .pc brings.
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+endif()
+if(ORVID_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
+
+set(ORVID_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Folder of the DejaVu fonts used for text")

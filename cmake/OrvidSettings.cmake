@@ -1,0 +1,56 @@
+# Build-time settings of the application. The application reads nothing at run time: these
+# cache variables are written into a generated header. The defaults are placeholders on
+# reserved example domains with fictional numbers; a real build sets its own.
+
+set(ORVID_LESSON_SERVER_HOST "lessons.example.org" CACHE STRING "Lesson server host[:port] (lessons are fetched from http://HOST/swfs/...)")
+set(ORVID_PROBE_HOST "www.example.com" CACHE STRING "Host[:port] whose home page is probed for connectivity")
+set(ORVID_INTEGRITY_MANIFEST "" CACHE FILEPATH "sha256sum-format manifest of the lesson files (reference digests)")
+
+set(ORVID_OFFICE_MAP_URL "https://maps.example.com/?q=Velmora+Group+Office" CACHE STRING "Map page of the office")
+set(ORVID_OFFICE_PHONE_1 "+10005550101" CACHE STRING "Office telephone 1")
+set(ORVID_OFFICE_PHONE_2 "+10005550102" CACHE STRING "Office telephone 2")
+set(ORVID_SALES_PHONE "+10005550103" CACHE STRING "Sales telephone")
+set(ORVID_MARKETING_MAIL "marketing@example.com" CACHE STRING "Marketing mail address")
+set(ORVID_SALES_MAIL "sales@example.com" CACHE STRING "Sales mail address")
+set(ORVID_MOBILE_PHONE "+10005550104" CACHE STRING "Mobile telephone")
+set(ORVID_PROJECTS_PHONE "+10005550105" CACHE STRING "Projects telephone")
+set(ORVID_MAKER_SITE_URL "http://www.example.com/" CACHE STRING "The maker's web site")
+set(ORVID_SIBLING_APP_STORE_URL "https://store.example.net/apps/sibling-app" CACHE STRING "App-store page of the sibling application")
+set(ORVID_SOCIAL_PAGE_URL "https://social.example.net/velmoragroup" CACHE STRING "The maker's social-network page")
+set(ORVID_EXTENSION_STORE_URL "https://extensions.example.net/orvid-helper" CACHE STRING "Browser-extension store page")
+
+# The manifest: lines "<64 hex digits>  <file name>" (sha256sum output; a leading '*' on the
+# name, for binary mode, is accepted).
+set(_orvid_refs "")
+if(ORVID_INTEGRITY_MANIFEST)
+    if(NOT EXISTS "${ORVID_INTEGRITY_MANIFEST}")
+        message(FATAL_ERROR "ORVID_INTEGRITY_MANIFEST: no file ${ORVID_INTEGRITY_MANIFEST}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORVID_INTEGRITY_MANIFEST}")
+    file(STRINGS "${ORVID_INTEGRITY_MANIFEST}" _orvid_lines)
+    foreach(_line IN LISTS _orvid_lines)
+        if(_line MATCHES "^([0-9a-fA-F]+) [ *]([A-Za-z0-9_.-]+)$")
+            string(TOLOWER "${CMAKE_MATCH_1}" _digest)
+            string(LENGTH "${_digest}" _len)
+            if(_len EQUAL 64)
+                string(APPEND _orvid_refs "    {\"${CMAKE_MATCH_2}\", \"${_digest}\"},\n")
+            endif()
+        endif()
+    endforeach()
+endif()
+
+function(_orvid_cpp_string out value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    set(${out} "\"${value}\"" PARENT_SCOPE)
+endfunction()
+foreach(_v LESSON_SERVER_HOST PROBE_HOST OFFICE_MAP_URL OFFICE_PHONE_1 OFFICE_PHONE_2 SALES_PHONE
+        MARKETING_MAIL SALES_MAIL MOBILE_PHONE PROJECTS_PHONE MAKER_SITE_URL SIBLING_APP_STORE_URL
+        SOCIAL_PAGE_URL EXTENSION_STORE_URL)
+    _orvid_cpp_string(ORVID_Q_${_v} "${ORVID_${_v}}")
+endforeach()
+set(ORVID_Q_INTEGRITY_REFERENCES "${_orvid_refs}")
+
+set(ORVID_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/app/AppSettingsDefaults.h.in
+               ${ORVID_GENERATED_DIR}/orvid/AppSettingsDefaults.h @ONLY)

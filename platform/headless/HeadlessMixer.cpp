@@ -1,0 +1,41 @@
+#include "platform/headless/HeadlessMixer.h"
+
+#include <algorithm>
+
+namespace orvid {
+
+void HeadlessMixer::play(const Sound& sound) {
+    if (!sound) {
+        return;
+    }
+    const double now = static_cast<double>(m_clock.nowMs());
+    std::erase_if(m_voices, [now](const Voice& v) { return v.endMs <= now; });
+    // A sound shorter than a millisecond still counts as started and playing until the
+    // clock moves.
+    m_voices.push_back({sound, now + std::max(1.0, sound->durationMs())});
+    m_started.push_back(sound->name);
+}
+
+void HeadlessMixer::stopAll() {
+    m_voices.clear();
+    ++m_stops;
+}
+
+std::size_t HeadlessMixer::playingCount() const {
+    const double now = static_cast<double>(m_clock.nowMs());
+    return static_cast<std::size_t>(std::count_if(
+        m_voices.begin(), m_voices.end(), [now](const Voice& v) { return v.endMs > now; }));
+}
+
+std::vector<std::string> HeadlessMixer::playingNames() const {
+    const double now = static_cast<double>(m_clock.nowMs());
+    std::vector<std::string> out;
+    for (const auto& v : m_voices) {
+        if (v.endMs > now) {
+            out.push_back(v.sound->name);
+        }
+    }
+    return out;
+}
+
+} // namespace orvid

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/services/SoundMixer.h"
+#include "platform/timeline/Clock.h"
+
+#include <string>
+#include <vector>
+
+namespace orvid {
+
+/// A mixer without an audio device: it records what was played and when, and counts a sound
+/// as playing until its duration has passed on the clock or stopAll() came.
+class HeadlessMixer final : public SoundMixer {
+public:
+    explicit HeadlessMixer(const Clock& clock) : m_clock(clock) {}
+
+    void play(const Sound& sound) override;
+    void stopAll() override;
+    void setVolume(double volume) override { m_volume = volume; }
+    [[nodiscard]] double volume() const override { return m_volume; }
+    [[nodiscard]] std::size_t playingCount() const override;
+
+    /// The names of the sounds playing now, oldest first.
+    [[nodiscard]] std::vector<std::string> playingNames() const;
+    /// Every sound started so far, by name, in order.
+    [[nodiscard]] const std::vector<std::string>& started() const { return m_started; }
+    [[nodiscard]] int stopAllCount() const { return m_stops; }
+
+private:
+    struct Voice {
+        Sound sound;
+        double endMs;
+    };
+    const Clock& m_clock;
+    std::vector<Voice> m_voices;
+    std::vector<std::string> m_started;
+    double m_volume = 1.0;
+    int m_stops = 0;
+};
+
+} // namespace orvid

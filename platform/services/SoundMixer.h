@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/timeline/Sound.h"
+
+#include <cstddef>
+
+namespace orvid {
+
+/// Plays the application's sounds. Sounds are never stopped one at a time: stopAll() is the
+/// platform's global sound stop and setVolume() its global volume.
+class SoundMixer {
+public:
+    virtual ~SoundMixer() = default;
+    /// Starts a sound; it plays to its end unless stopAll() comes first.
+    virtual void play(const Sound& sound) = 0;
+    /// Stops every sound playing now.
+    virtual void stopAll() = 0;
+    /// Scales every sound, now and later (0 mutes, 1 is full volume).
+    virtual void setVolume(double volume) = 0;
+    [[nodiscard]] virtual double volume() const = 0;
+    /// How many sounds play now.
+    [[nodiscard]] virtual std::size_t playingCount() const = 0;
+};
+
+} // namespace orvid

@@ -1,0 +1,149 @@
+#include "platform/timeline/DisplayObject.h"
+
+#include "platform/timeline/Stage.h"
+
+#include <algorithm>
+
+namespace orvid {
+
+DisplayObject::~DisplayObject() {
+    for (auto& c : m_children) {
+        c->m_parent = nullptr;
+    }
+}
+
+DisplayObject::Ptr DisplayObject::childByName(std::string_view name) const {
+    for (const auto& c : m_children) {
+        if (c->m_name == name) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+DisplayObject* DisplayObject::ancestor(int steps) {
+    DisplayObject* o = this;
+    for (int i = 0; i < steps && o; ++i) {
+        o = o->m_parent;
+    }
+    return o;
+}
+
+void DisplayObject::addChild(const Ptr& child) { addChildAt(child, m_children.size()); }
+
+void DisplayObject::addChildAt(const Ptr& child, std::size_t index) {
+    if (!child || child.get() == this || child->isAncestorOf(*this)) {
+        return;
+    }
+    auto keep = child;
+    if (child->m_parent) {
+        child->m_parent->removeChild(*child);
+    }
+    attach(keep, std::min(index, m_children.size()));
+}
+
+void DisplayObject::attach(const Ptr& child, std::size_t index) {
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), child);
+    child->m_parent = this;
+    child->adopt(m_home);
+    if (!child->m_started) {
+        child->m_started = true;
+        child->start();
+    }
+    if (child->m_parent == this && child->onStage() && child->hasListeners(EventType::AddedToStage)) {
+        Event e{EventType::AddedToStage, child.get()};
+        child->dispatch(e);
+    }
+}
+
+void DisplayObject::adopt(Stage* home) {
+    if (m_home || !home) {
+        return;
+    }
+    m_home = home;
+    for (auto& c : m_children) {
+        c->adopt(home);
+    }
+}
+
+bool DisplayObject::removeChild(const DisplayObject& child) {
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [&](const Ptr& c) { return c.get() == &child; });
+    if (it == m_children.end()) {
+        return false;
+    }
+    (*it)->m_parent = nullptr;
+    m_children.erase(it);
+    return true;
+}
+
+void DisplayObject::removeFromParent() {
+    if (m_parent) {
+        m_parent->removeChild(*this);
+    }
+}
+
+bool DisplayObject::hasChild(const DisplayObject& child) const { return child.m_parent == this; }
+
+bool DisplayObject::isAncestorOf(const DisplayObject& other) const {
+    for (const DisplayObject* o = other.m_parent; o; o = o->m_parent) {
+        if (o == this) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DisplayObject::onStage() const {
+    const DisplayObject* o = this;
+    while (o->m_parent) {
+        o = o->m_parent;
+    }
+    return o->m_isSurface;
+}
+
+Rect DisplayObject::globalBounds() const {
+    double gx = m_x, gy = m_y;
+    for (const DisplayObject* o = m_parent; o; o = o->m_parent) {
+        gx += o->m_x;
+        gy += o->m_y;
+    }
+    return {gx, gy, m_w, m_h};
+}
+
+void DisplayObject::paint(Painter& painter, const Rect& bounds) const {
+    const Look& l = m_look;
+    if (!l.fill.transparent()) {
+        if (l.ellipse) {
+            painter.fillEllipse(bounds, l.fill);
+        } else {
+            painter.fillRect(bounds, l.fill, l.radius);
+        }
+    }
+    if (!l.stroke.transparent() && l.strokeWidth > 0) {
+        painter.strokeRect(bounds, l.stroke, l.strokeWidth, l.radius);
+    }
+    if (!l.text.empty()) {
+        Rect inner{bounds.x + 8, bounds.y, bounds.w - 16, bounds.h};
+        painter.text(inner, l.text, l.textSize, l.textColor, l.align, l.bold);
+    }
+}
+
+bool DisplayObject::on(EventType type, std::string key, Handler handler) {
+    return m_listeners.add(type, std::move(key), std::move(handler));
+}
+
+bool DisplayObject::off(EventType type, std::string_view key) {
+    return m_listeners.remove(type, key);
+}
+
+bool DisplayObject::hasListener(EventType type, std::string_view key) const {
+    return m_listeners.has(type, key);
+}
+
+void DisplayObject::dispatch(const Event& event) {
+    auto self = shared_from_this(); // a handler may remove this object; it lives until we return
+    m_listeners.dispatch(event);
+}
+
+} // namespace orvid

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/timeline/Event.h"
+#include "platform/timeline/Geometry.h"
+#include "platform/timeline/Painter.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvid {
+
+class Stage;
+
+/// A node of the display list. Parents hold their children strongly; a child knows its parent
+/// by a plain pointer that is cleared when it is removed.
+class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
+public:
+    using Ptr = std::shared_ptr<DisplayObject>;
+    using Values = std::vector<std::pair<std::string, std::string>>;
+
+    DisplayObject() = default;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+    virtual ~DisplayObject();
+
+    // --- identity -------------------------------------------------------------------------
+    [[nodiscard]] const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    /// The kind of control (its class name), as the automation driver reports it.
+    [[nodiscard]] virtual std::string kind() const { return "DisplayObject"; }
+    /// The values that tell this instance apart from others of its kind.
+    [[nodiscard]] virtual Values values() const { return {}; }
+
+    // --- tree -----------------------------------------------------------------------------
+    [[nodiscard]] DisplayObject* parent() const { return m_parent; }
+    [[nodiscard]] const std::vector<Ptr>& children() const { return m_children; }
+    /// The first child of that instance name, or null.
+    [[nodiscard]] Ptr childByName(std::string_view name) const;
+    template <class T> [[nodiscard]] std::shared_ptr<T> child(std::string_view name) const {
+        return std::dynamic_pointer_cast<T>(childByName(name));
+    }
+    /// The object `steps` parent steps up (0: this one), or null when the chain is shorter.
+    [[nodiscard]] DisplayObject* ancestor(int steps);
+    /// Adds on top of the other children (removing it from any earlier parent first). An object
+    /// that was never in a tree starts here: a clip enters its frame 1.
+    void addChild(const Ptr& child);
+    /// Adds at a position in the child list (0: bottom).
+    void addChildAt(const Ptr& child, std::size_t index);
+    /// Removes the child; no effect if it is not a child of this object.
+    bool removeChild(const DisplayObject& child);
+    void removeFromParent();
+    [[nodiscard]] bool hasChild(const DisplayObject& child) const;
+    [[nodiscard]] bool isAncestorOf(const DisplayObject& other) const;
+
+    /// The stage the object was made for; stays set after the object is removed, so work that
+    /// outlives a screen still reaches the services.
+    [[nodiscard]] Stage* home() const { return m_home; }
+    /// Whether the object is part of the stage's tree now.
+    [[nodiscard]] bool onStage() const;
+
+    // --- geometry and look ----------------------------------------------------------------
+    [[nodiscard]] bool visible() const { return m_visible; }
+    void setVisible(bool v) { m_visible = v; }
+    [[nodiscard]] double x() const { return m_x; }
+    [[nodiscard]] double y() const { return m_y; }
+    [[nodiscard]] double width() const { return m_w; }
+    [[nodiscard]] double height() const { return m_h; }
+    void setPosition(double x, double y) {
+        m_x = x;
+        m_y = y;
+    }
+    void setSize(double w, double h) {
+        m_w = w;
+        m_h = h;
+    }
+    void setBounds(const Rect& r) {
+        setPosition(r.x, r.y);
+        setSize(r.w, r.h);
+    }
+    /// The object's own box in stage coordinates.
+    [[nodiscard]] Rect globalBounds() const;
+    /// Limits drawing and hit testing of the object and its subtree to a rectangle in the
+    /// parent's coordinates (a mask).
+    void setMask(std::optional<Rect> mask) { m_mask = mask; }
+    [[nodiscard]] const std::optional<Rect>& mask() const { return m_mask; }
+    /// Whether the object takes pointer input itself (buttons do).
+    [[nodiscard]] bool interactive() const { return m_interactive; }
+    void setInteractive(bool v) { m_interactive = v; }
+    /// Whether hit testing looks into the children.
+    [[nodiscard]] bool childrenInteractive() const { return m_childrenInteractive; }
+    void setChildrenInteractive(bool v) { m_childrenInteractive = v; }
+
+    Look& look() { return m_look; }
+    [[nodiscard]] const Look& look() const { return m_look; }
+    /// Draws the object itself (not its children) into `bounds`, its box in stage coordinates.
+    virtual void paint(Painter& painter, const Rect& bounds) const;
+
+    // --- events ---------------------------------------------------------------------------
+    /// Registers a handler under a key; registering a key that is there has no effect.
+    bool on(EventType type, std::string key, Handler handler);
+    /// Removes the handler of that key; no effect when absent.
+    bool off(EventType type, std::string_view key);
+    [[nodiscard]] bool hasListener(EventType type, std::string_view key) const;
+    [[nodiscard]] bool hasListeners(EventType type) const { return m_listeners.any(type); }
+    [[nodiscard]] std::size_t listenerCount(EventType type) const {
+        return m_listeners.count(type);
+    }
+    /// Runs this object's handlers for the event (no bubbling; the stage does the path).
+    void dispatch(const Event& event);
+
+protected:
+    /// Called once, when the object first enters a tree. A clip enters its frame 1 here.
+    virtual void start() {}
+
+private:
+    friend class Stage;
+    void attach(const Ptr& child, std::size_t index);
+    void adopt(Stage* home);
+
+    std::string m_name;
+    DisplayObject* m_parent = nullptr;
+    std::vector<Ptr> m_children;
+    Stage* m_home = nullptr;
+    bool m_started = false;
+    bool m_isSurface = false;
+
+    bool m_visible = true;
+    bool m_interactive = false;
+    bool m_childrenInteractive = true;
+    double m_x = 0, m_y = 0, m_w = 0, m_h = 0;
+    std::optional<Rect> m_mask;
+    Look m_look;
+    ListenerSet m_listeners;
+
+protected:
+    /// Depth slot of a child placed by a timeline (-1 for children added by code).
+    int m_placementIndex = -1;
+    friend class TimelineClip;
+};
+
+/// Makes a display object held by a shared pointer.
+template <class T, class... Args> std::shared_ptr<T> make(Args&&... args) {
+    return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+} // namespace orvid

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "platform/services/Services.h"
+#include "platform/timeline/Clock.h"
+#include "platform/timeline/DisplayObject.h"
+#include "platform/timeline/EventQueue.h"
+#include "platform/timeline/Sound.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvid {
+
+class TimelineClip;
+
+/// The root of the display list and the one thread's dispatcher: frame ticks, pointer input,
+/// screen-wide listeners, millisecond timers, posted events and the start of frame sounds.
+/// Every entry point (tick, pointer, timer, posted event) starts the sounds that the frames it
+/// entered queued, once all its scripts have run.
+class Stage {
+public:
+    using TimerId = std::uint64_t;
+
+    Stage(Services services, const Clock& clock, int frameRate = 24,
+          double width = 1280, double height = 720);
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    [[nodiscard]] Services& services() { return m_services; }
+    [[nodiscard]] const Clock& clock() const { return m_clock; }
+    [[nodiscard]] int frameRate() const { return m_frameRate; }
+    [[nodiscard]] int frameMs() const { return 1000 / m_frameRate; }
+    [[nodiscard]] double width() const { return m_width; }
+    [[nodiscard]] double height() const { return m_height; }
+
+    /// The display surface: the top of the tree. Its screen-wide listeners hear every tap.
+    [[nodiscard]] DisplayObject& surface() { return *m_surface; }
+    /// Puts the application's root on the surface (it starts there: a clip enters frame 1).
+    void setRoot(const DisplayObject::Ptr& root);
+    [[nodiscard]] const DisplayObject::Ptr& root() const { return m_root; }
+
+    /// One frame: playing clips advance (parents first; clips made or removed in this tick are
+    /// not advanced), enter-frame listeners run, then the frames' sounds start.
+    void tick();
+    [[nodiscard]] std::uint64_t tickCount() const { return m_ticks; }
+
+    // --- pointer input at stage coordinates (hit testing) ----------------------------------
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+    /// The pointer left the display (a touch ended, the mouse left the window).
+    void pointerGone();
+    /// The topmost visible interactive object at a point, or null.
+    [[nodiscard]] DisplayObject::Ptr hitTest(double x, double y) const;
+
+    /// A pointer event aimed at an object, delivered as a tap on it would deliver it: to the
+    /// object, then its ancestors, then (press, release, click) the screen-wide listeners.
+    /// Roll-over, roll-out and pointer-leaves reach the object alone.
+    void deliver(EventType type, DisplayObject& target);
+
+    /// Screen-wide listeners (press, release, click, pointer move), keyed.
+    bool onSurface(EventType type, std::string key, Handler handler);
+    bool offSurface(EventType type, std::string_view key);
+    [[nodiscard]] bool hasSurfaceListener(EventType type, std::string_view key) const;
+
+    // --- time --------------------------------------------------------------------------------
+    /// Runs `fn` once, `ms` from now on the clock.
+    TimerId setTimeout(std::int64_t ms, std::function<void()> fn);
+    /// Runs `fn` every `ms` until cancelled.
+    TimerId setInterval(std::int64_t ms, std::function<void()> fn);
+    void cancelTimer(TimerId id);
+    /// Runs the timers that are due by the clock.
+    void runTimers();
+    /// Milliseconds until the next timer is due (-1: none).
+    [[nodiscard]] std::int64_t msToNextTimer() const;
+
+    // --- posted events -----------------------------------------------------------------------
+    void post(EventQueue::Task task) { m_services.events->post(std::move(task)); }
+    /// Runs the events posted so far (and those they post), one after another.
+    void runPosted();
+
+    // --- sounds ------------------------------------------------------------------------------
+    /// Queues a sound that a frame of `owner` starts; it starts when the current entry point
+    /// has finished, if the owner is still on the stage then.
+    void queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner);
+    void flushSounds();
+
+    [[nodiscard]] bool quitRequested() const {
+        return m_services.lifecycle && m_services.lifecycle->quitRequested();
+    }
+
+private:
+    void deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y);
+    void updateHover(double x, double y);
+
+    struct Timer {
+        std::int64_t due;
+        std::int64_t interval;
+        std::function<void()> fn;
+    };
+
+    Services m_services;
+    EventQueue m_ownQueue;
+    const Clock& m_clock;
+    int m_frameRate;
+    double m_width, m_height;
+    std::shared_ptr<DisplayObject> m_surface;
+    DisplayObject::Ptr m_root;
+    std::uint64_t m_ticks = 0;
+    std::weak_ptr<DisplayObject> m_hover;
+    std::weak_ptr<DisplayObject> m_pressed;
+    bool m_pressActive = false;
+    double m_px = -1, m_py = -1;
+    std::map<TimerId, Timer> m_timers;
+    TimerId m_nextTimer = 1;
+    struct Pending {
+        Sound sound;
+        std::weak_ptr<DisplayObject> owner;
+    };
+    std::vector<Pending> m_pendingSounds;
+};
+
+} // namespace orvid

@@ -1,0 +1,57 @@
+#include "platform/services/AppLifecycle.h"
+#include "platform/timeline/Button.h"
+#include "tests/support/TestStage.h"
+
+#include <gtest/gtest.h>
+
+namespace orvid {
+namespace {
+
+using test::Recorder;
+
+TEST(Listeners, TheSameKeyTwiceRegistersOnceAndRemovingAnAbsentKeyDoesNothing) {
+    auto b = make<Button>();
+    Recorder log;
+    EXPECT_TRUE(b->on(EventType::Click, "btnClick", log.handler("one")));
+    EXPECT_FALSE(b->on(EventType::Click, "btnClick", log.handler("two")));
+    EXPECT_FALSE(b->off(EventType::Click, "other"));
+    EXPECT_FALSE(b->off(EventType::Press, "btnClick"));
+    b->dispatch(Event{EventType::Click, b.get()});
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"one"}));
+    EXPECT_TRUE(b->off(EventType::Click, "btnClick"));
+    b->dispatch(Event{EventType::Click, b.get()});
+    EXPECT_EQ(log.log().size(), 1u);
+}
+
+TEST(Listeners, AHandlerMayRemoveItselfAndAddOthersDuringDispatch) {
+    auto b = make<Button>();
+    Recorder log;
+    b->on(EventType::Click, "first", [&](const Event&) {
+        log("first");
+        b->off(EventType::Click, "first");
+        b->on(EventType::Click, "added", log.handler("added"));
+    });
+    b->on(EventType::Click, "second", log.handler("second"));
+    b->dispatch(Event{EventType::Click, b.get()});
+    // The list was copied when the dispatch began: "added" waits for the next event.
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"first", "second"}));
+    b->dispatch(Event{EventType::Click, b.get()});
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"first", "second", "second", "added"}));
+}
+
+TEST(Listeners, LifecycleListenersAreKeyedAndStopAfterAQuit) {
+    AppLifecycle life;
+    Recorder log;
+    life.on(LifecycleEvent::KeyDown, "handleKeys", [&] {
+        log("keys");
+        life.quit(0);
+    });
+    life.on(LifecycleEvent::KeyDown, "handleKeys", log.fn("twice"));
+    life.on(LifecycleEvent::KeyDown, "later", log.fn("later"));
+    life.emit(LifecycleEvent::KeyDown);
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"keys"}));
+    EXPECT_EQ(life.exitStatus(), 0);
+}
+
+} // namespace
+} // namespace orvid
