@@ -23,7 +23,7 @@ public:
     /// `relative` resolved in the device directory `dir`.
     [[nodiscard]] virtual std::string resolve(std::string_view dir,
                                               std::string_view relative) const = 0;
-    /// Whether a regular file is there.
+    /// Whether an entry (a file, or anything else such as a folder) is there.
     [[nodiscard]] virtual bool exists(std::string_view devicePath) const = 0;
     /// The whole file; nothing for a missing or unreadable file, a folder or a short read.
     [[nodiscard]] virtual std::optional<Bytes> readAll(std::string_view devicePath) const = 0;

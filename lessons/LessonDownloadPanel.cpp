@@ -1,0 +1,360 @@
+#include "lessons/LessonDownloadPanel.h"
+
+#include "app/AppSettings.h"
+#include "lessons/BusyIndicator.h"
+#include "lessons/LessonCatalogue.h"
+#include "lessons/LessonIntegrityCheck.h"
+#include "lessons/LessonLocations.h"
+#include "lessons/LessonNotice.h"
+#include "platform/services/Services.h"
+#include "platform/timeline/Button.h"
+#include "platform/timeline/Stage.h"
+#include "platform/timeline/TextDisplay.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace orvid {
+
+namespace {
+
+constexpr const char* kClickM1 = "clickM1";
+constexpr const char* kGoBack = "goBack";
+constexpr int kShowingFrame = 3;
+
+Color blue() { return Color::rgb(0x1e6fd9); }
+
+DisplayObject::Ptr makeTitle(const std::string& baseName) {
+    auto t = make<TextDisplay>(LessonCatalogue::title(baseName));
+    t->setBounds({20, 18, LessonDownloadPanel::panelWidth - 40, 56});
+    t->look().textSize = 30;
+    t->look().bold = true;
+    return t;
+}
+
+DisplayObject::Ptr makeOpenButton() {
+    auto b = make<Button>(Rect{140, 140, 300, 130});
+    auto& l = b->look();
+    l.fill = blue();
+    l.radius = 22;
+    l.text = "Open lesson";
+    l.textSize = 34;
+    l.textColor = Color::rgb(0xffffff);
+    l.bold = true;
+    return b;
+}
+
+DisplayObject::Ptr makeBusy() {
+    auto c = make<BusyIndicator>();
+    c->setBounds({190, 290, 200, 56});
+    c->setVisible(false);
+    return c;
+}
+
+DisplayObject::Ptr makeStatus() {
+    auto t = make<TextDisplay>();
+    t->setBounds({165, 350, 250, 64});
+    t->look().textSize = 42;
+    t->look().bold = true;
+    t->look().textColor = Color::rgb(0x1e3a5f);
+    return t;
+}
+
+DisplayObject::Ptr makeNotice(std::string message, std::uint32_t rgb, double y) {
+    auto n = make<LessonNotice>(std::move(message), Color::rgb(rgb));
+    n->setBounds({50, y, LessonDownloadPanel::panelWidth - 100, 52});
+    return n;
+}
+
+DisplayObject::Ptr makeHolder() {
+    auto c = make<TimelineClip>(1);
+    const Rect box{0, 0, LessonDownloadPanel::panelWidth, LessonDownloadPanel::panelHeight};
+    c->setBounds(box);
+    c->setMask(box);
+    c->look().fill = Color::rgb(0x101820);
+    c->look().radius = 18;
+    return c;
+}
+
+DisplayObject::Ptr makeBackButton() {
+    auto b = make<Button>(Rect{20, LessonDownloadPanel::panelHeight - 84, 190, 64});
+    auto& l = b->look();
+    l.fill = Color::rgb(0xe06a1b);
+    l.radius = 18;
+    l.text = "\u2039 Back";
+    l.textSize = 30;
+    l.textColor = Color::rgb(0xffffff);
+    l.bold = true;
+    return b;
+}
+
+} // namespace
+
+LessonDownloadPanel::LessonDownloadPanel(Config config)
+    : TimelineClip(3), m_config(std::move(config)),
+      m_fileName(LessonLocations::fileName(m_config.baseName)) {
+    setSize(panelWidth, panelHeight);
+    look().fill = Color::rgb(0xf7f9fc);
+    look().stroke = Color::rgb(0xb8c4d6);
+    look().radius = 18;
+
+    addLabel("ss", kShowingFrame);
+    setScript(1, [this] { frame1(); });
+    setScript(2, [this] { frame2(); });
+    setScript(3, [this] { frame3(); });
+
+    // Back from the showing frame keeps the idle parts as they were: they span frames 1 to 3.
+    // The holder covers them while a movie is shown.
+    place("title", 1, 3, [name = m_config.baseName] { return makeTitle(name); });
+    place("btn1", 1, 3, makeOpenButton);
+    place("loading", 1, 3, makeBusy);
+    place("status1", 1, 3, makeStatus);
+    place("Success1", 1, 3, [] { return makeNotice("Downloaded \u2014 tap to open", 0x1f8a3b, 430); });
+    place("ww", 1, 3, [] { return makeNotice("No connection", 0xc62828, 488); });
+    place("mc1", 3, 3, makeHolder);
+    place("bb", 3, 3, makeBackButton);
+}
+
+DisplayObject::Values LessonDownloadPanel::values() const {
+    return {{"file", m_fileName}, {"state", std::string(toString(state()))}};
+}
+
+Services* LessonDownloadPanel::services() const {
+    Stage* stage = home();
+    return stage ? &stage->services() : nullptr;
+}
+
+std::shared_ptr<LessonDownloadPanel> LessonDownloadPanel::self() {
+    return std::static_pointer_cast<LessonDownloadPanel>(shared_from_this());
+}
+
+void LessonDownloadPanel::stopAllSound() {
+    if (Services* s = services(); s && s->mixer) {
+        s->mixer->stopAll();
+    }
+}
+
+void LessonDownloadPanel::frame1() { stopAllSound(); }
+
+void LessonDownloadPanel::frame2() {
+    halt();
+    if (m_myloader1) {
+        m_myloader1->unload();
+    }
+    Services* s = services();
+    m_myloader1 = make<MovieLoader>();
+    m_inFileStream1 = FileReadStream(s ? s->files : nullptr);
+    m_swfBytes1 = Bytes{};
+    m_loaderContext1 = LoadSettings{};
+    m_loaderContext1.allowCodeImport = false;
+    m_monitor = s && s->monitors ? s->monitors->make("http://" + m_config.probeHost) : nullptr;
+    if (auto loading = childByName("loading")) {
+        loading->setVisible(false);
+    }
+    m_count = 0;
+    m_swfFilePath1 = LessonLocations::firstLookupPath(m_fileName);
+    m_swfFilePath1And7 = LessonLocations::secondLookupPath(m_fileName);
+    m_completedSinceIdleEntry = false;
+    armBtn1();
+}
+
+void LessonDownloadPanel::frame3() {
+    halt();
+    auto mc1 = childByName("mc1");
+    if (m_count == 1 && mc1 && m_myloader1) {
+        mc1->addChild(m_myloader1);
+        m_count = 0;
+    }
+    if (auto bb = childByName("bb")) {
+        bb->on(EventType::Click, kGoBack,
+               [w = std::weak_ptr(self())](const Event& e) {
+                   if (auto p = w.lock()) {
+                       p->goBack(e);
+                   }
+               });
+    }
+}
+
+void LessonDownloadPanel::armBtn1() {
+    if (auto btn1 = childByName("btn1")) {
+        btn1->on(EventType::Click, kClickM1, [w = std::weak_ptr(self())](const Event& e) {
+            if (auto p = w.lock()) {
+                p->clickM1(e);
+            }
+        });
+    }
+}
+
+void LessonDownloadPanel::clickM1(const Event&) {
+    if (auto btn1 = childByName("btn1")) {
+        btn1->off(EventType::Click, kClickM1);
+    }
+    if (auto loading = childByName("loading")) {
+        loading->setVisible(true);
+    }
+    stopAllSound();
+    if (!m_monitor) {
+        return; // no probe to ask: the panel stays busy, as with a probe that never reports
+    }
+    // A handler of its own for this tap, holding the panel: the report runs on this panel even
+    // after it has left the screen. It runs once, whatever the probe sends afterwards.
+    auto pending = std::make_shared<bool>(true);
+    m_monitor->onStatus([panel = self(), pending](bool available) {
+        if (!*pending) {
+            return;
+        }
+        *pending = false;
+        panel->netConnectivity1(available);
+    });
+    m_awaitingReport = true;
+    m_monitor->start();
+}
+
+void LessonDownloadPanel::unregisterReportHandler() {
+    if (m_monitor) {
+        m_monitor->onStatus(nullptr);
+    }
+}
+
+void LessonDownloadPanel::netConnectivity1(bool available) {
+    m_awaitingReport = false;
+    auto monitor = m_monitor; // the showing frame does not replace it, but keep it for the stop
+    if (!storedFileStep(m_swfFilePath1) && !storedFileStep(m_swfFilePath1And7)) {
+        if (available) {
+            startDownload();
+        } else if (auto ww = child<TimelineClip>("ww")) {
+            ww->gotoAndPlay(2);
+        }
+    }
+    if (monitor) {
+        monitor->onStatus(nullptr);
+        monitor->stop();
+    }
+}
+
+bool LessonDownloadPanel::storedFileStep(const std::string& path) {
+    Services* s = services();
+    if (!s || !s->files || !s->files->exists(path)) {
+        return false;
+    }
+    if (!m_inFileStream1.readAll(path, m_swfBytes1) ||
+        !LessonIntegrityCheck::passes(m_swfBytes1, m_config.integrityReference)) {
+        m_swfBytes1.clear();
+        return false;
+    }
+    m_loaderContext1.allowCodeImport = true;
+    if (m_myloader1) {
+        m_myloader1->loadBytes(m_swfBytes1, m_loaderContext1);
+    }
+    m_count = 1;
+    if (auto btn1 = childByName("btn1")) {
+        btn1->off(EventType::Click, kClickM1);
+    }
+    unregisterReportHandler();
+    gotoAndStop("ss");
+    return true;
+}
+
+void LessonDownloadPanel::startDownload() {
+    Services* s = services();
+    if (!s || !s->http) {
+        return;
+    }
+    // The download holds the panel until it ends: its completion updates this panel's parts
+    // and writes the file even when the panel is no longer shown.
+    auto panel = self();
+    HttpDownloader::Callbacks callbacks;
+    callbacks.progress = [panel](std::uint64_t loaded, std::uint64_t total) {
+        panel->onProgress(loaded, total);
+    };
+    callbacks.complete = [panel](Bytes body) {
+        --panel->m_downloadsRunning;
+        panel->complete_handler1(std::move(body));
+    };
+    // No failure is handled: the panel only stops counting the download as running.
+    callbacks.failed = [panel] { --panel->m_downloadsRunning; };
+    ++m_downloadsRunning;
+    s->http->get(LessonLocations::serverAddress(m_config.lessonServerHost, m_fileName),
+                 std::move(callbacks));
+}
+
+std::string LessonDownloadPanel::percentText(std::uint64_t loaded, std::uint64_t total) {
+    const double percent = static_cast<double>(loaded) / static_cast<double>(total) * 100.0;
+    char text[64];
+    if (!std::isfinite(percent)) {
+        std::snprintf(text, sizeof text, "%llu KB",
+                      static_cast<unsigned long long>((loaded + 1023) / 1024));
+        return text;
+    }
+    // floor(p + 0.5) would round 0.49999999999999994 up; comparing the fraction does not.
+    double whole = std::floor(percent);
+    if (percent - whole >= 0.5) {
+        whole += 1.0;
+    }
+    std::snprintf(text, sizeof text, "%.0f%%", whole);
+    return text;
+}
+
+void LessonDownloadPanel::onProgress(std::uint64_t loaded, std::uint64_t total) {
+    if (auto status1 = child<TextDisplay>("status1")) {
+        status1->setText(percentText(loaded, total));
+    }
+}
+
+void LessonDownloadPanel::complete_handler1(Bytes body) {
+    auto status1 = child<TextDisplay>("status1");
+    if (status1 && status1->text() == "100%") {
+        if (auto success = child<TimelineClip>("Success1")) {
+            success->gotoAndPlay(2);
+        }
+        if (auto loading = childByName("loading")) {
+            loading->setVisible(false);
+        }
+        status1->setVisible(false);
+        armBtn1();
+        m_completedSinceIdleEntry = true;
+    }
+    // Written in both cases. A failed write leaves the earlier file as it was and is not
+    // reported: the panel keeps the state the test above gave it.
+    Services* s = services();
+    if (s && s->files) {
+        s->files->writeAll(LessonLocations::writePath(*s->files, m_fileName), body);
+    }
+}
+
+LessonPanelState LessonDownloadPanel::state() const {
+    if (currentFrame() == kShowingFrame) {
+        return LessonPanelState::Showing;
+    }
+    auto btn1 = childByName("btn1");
+    const bool armed = btn1 && btn1->hasListener(EventType::Click, kClickM1);
+    if (armed || currentFrame() <= 1) {
+        // Frame 1 lasts one tick on the way to the idle set-up.
+        return armed && m_completedSinceIdleEntry ? LessonPanelState::Downloaded
+                                                  : LessonPanelState::Idle;
+    }
+    if (m_awaitingReport) {
+        return LessonPanelState::Probing;
+    }
+    if (m_downloadsRunning > 0) {
+        return LessonPanelState::Downloading;
+    }
+    auto ww = child<TimelineClip>("ww");
+    if (ww && ww->currentFrame() > 1) {
+        return LessonPanelState::NoConnection;
+    }
+    return LessonPanelState::Stalled;
+}
+
+std::shared_ptr<LessonDownloadPanel> makeLessonDownloadPanel(std::string_view baseName,
+                                                             const AppSettings& settings) {
+    LessonDownloadPanel::Config config;
+    config.baseName = std::string(baseName);
+    config.probeHost = settings.probeHost;
+    config.lessonServerHost = settings.lessonServerHost;
+    config.integrityReference =
+        settings.integrityReference(LessonLocations::fileName(baseName));
+    return make<LessonDownloadPanel>(std::move(config));
+}
+
+} // namespace orvid

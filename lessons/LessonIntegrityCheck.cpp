@@ -1,0 +1,90 @@
+#include "lessons/LessonIntegrityCheck.h"
+
+#include "app/AppSettings.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+namespace orvid {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::optional<LessonIntegrityCheck::Digest> parseHex(std::string_view hex) {
+    LessonIntegrityCheck::Digest out{};
+    if (hex.size() != out.size() * 2) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int hi = hexValue(hex[2 * i]), lo = hexValue(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
+        out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<LessonIntegrityCheck::Digest>
+LessonIntegrityCheck::sha256(std::span<const std::uint8_t> content) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                 &EVP_MD_CTX_free);
+    Digest digest{};
+    unsigned int size = 0;
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), content.data(), content.size()) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), digest.data(), &size) != 1 || size != digest.size()) {
+        return std::nullopt;
+    }
+    return digest;
+}
+
+std::string LessonIntegrityCheck::sha256Hex(std::span<const std::uint8_t> content) {
+    auto digest = sha256(content);
+    if (!digest) {
+        return {};
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (auto b : *digest) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content,
+                                  const std::optional<std::string>& reference) {
+    if (!reference) {
+        return false;
+    }
+    auto expected = parseHex(*reference);
+    if (!expected) {
+        return false;
+    }
+    auto actual = sha256(content);
+    return actual && CRYPTO_memcmp(actual->data(), expected->data(), expected->size()) == 0;
+}
+
+bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content,
+                                  std::string_view fileName, const AppSettings& settings) {
+    return passes(content, settings.integrityReference(fileName));
+}
+
+} // namespace orvid

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/services/FileStore.h"
+
+#include <string_view>
+
+namespace orvid {
+
+/// A read stream of a file store: opens a file, reads it whole into a buffer and closes it, all
+/// in one synchronous call.
+class FileReadStream {
+public:
+    explicit FileReadStream(const FileStore* store = nullptr) : m_store(store) {}
+
+    /// Replaces `into` with the whole file at `devicePath`; false, with `into` empty, when the
+    /// file cannot be opened or read to its end.
+    bool readAll(std::string_view devicePath, Bytes& into) const {
+        into.clear();
+        if (!m_store) {
+            return false;
+        }
+        auto bytes = m_store->readAll(devicePath);
+        if (!bytes) {
+            return false;
+        }
+        into = std::move(*bytes);
+        return true;
+    }
+
+private:
+    const FileStore* m_store;
+};
+
+} // namespace orvid
