@@ -22,9 +22,13 @@ constexpr std::array<std::string_view, 2> kSuffixes{"_S", "_V"};
 
 } // namespace
 
-std::span<const LessonCategoryInfo> LessonCatalogue::categories() { return kCategories; }
+std::span<const LessonCategoryInfo> LessonCatalogue::categories() {
+    return kCategories;
+}
 
-std::span<const std::string_view> LessonCatalogue::generalStems() { return kGeneralStems; }
+std::span<const std::string_view> LessonCatalogue::generalStems() {
+    return kGeneralStems;
+}
 
 std::string LessonCatalogue::lessonBaseName(std::string_view category, int lesson,
                                             std::string_view suffix) {

@@ -22,7 +22,9 @@ constexpr const char* kClickM1 = "clickM1";
 constexpr const char* kGoBack = "goBack";
 constexpr int kShowingFrame = 3;
 
-Color blue() { return Color::rgb(0x1e6fd9); }
+Color blue() {
+    return Color::rgb(0x1e6fd9);
+}
 
 DisplayObject::Ptr makeTitle(const std::string& baseName) {
     auto t = make<TextDisplay>(LessonCatalogue::title(baseName));
@@ -109,7 +111,8 @@ LessonDownloadPanel::LessonDownloadPanel(Config config)
     place("btn1", 1, 3, makeOpenButton);
     place("loading", 1, 3, makeBusy);
     place("status1", 1, 3, makeStatus);
-    place("Success1", 1, 3, [] { return makeNotice("Downloaded \u2014 tap to open", 0x1f8a3b, 430); });
+    place("Success1", 1, 3,
+          [] { return makeNotice("Downloaded \u2014 tap to open", 0x1f8a3b, 430); });
     place("ww", 1, 3, [] { return makeNotice("No connection", 0xc62828, 488); });
     place("mc1", 3, 3, makeHolder);
     place("bb", 3, 3, makeBackButton);
@@ -134,7 +137,9 @@ void LessonDownloadPanel::stopAllSound() {
     }
 }
 
-void LessonDownloadPanel::frame1() { stopAllSound(); }
+void LessonDownloadPanel::frame1() {
+    stopAllSound();
+}
 
 void LessonDownloadPanel::frame2() {
     halt();
@@ -166,12 +171,11 @@ void LessonDownloadPanel::frame3() {
         m_count = 0;
     }
     if (auto bb = childByName("bb")) {
-        bb->on(EventType::Click, kGoBack,
-               [w = std::weak_ptr(self())](const Event& e) {
-                   if (auto p = w.lock()) {
-                       p->goBack(e);
-                   }
-               });
+        bb->on(EventType::Click, kGoBack, [w = std::weak_ptr(self())](const Event& e) {
+            if (auto p = w.lock()) {
+                p->goBack(e);
+            }
+        });
     }
 }
 
@@ -208,6 +212,16 @@ void LessonDownloadPanel::clickM1(const Event&) {
     });
     m_awaitingReport = true;
     m_monitor->start();
+}
+
+void LessonDownloadPanel::goBack(const Event&) {
+    auto mc1 = childByName("mc1");
+    if (!mc1 || !m_myloader1 || !mc1->hasChild(*m_myloader1)) {
+        return; // no movie shown: a second tap, or a tap before the showing frame
+    }
+    mc1->removeChild(*m_myloader1);
+    // Frame 1 stops all sound; the next tick's idle set-up unloads the movie.
+    gotoAndPlay(1);
 }
 
 void LessonDownloadPanel::unregisterReportHandler() {
@@ -352,8 +366,7 @@ std::shared_ptr<LessonDownloadPanel> makeLessonDownloadPanel(std::string_view ba
     config.baseName = std::string(baseName);
     config.probeHost = settings.probeHost;
     config.lessonServerHost = settings.lessonServerHost;
-    config.integrityReference =
-        settings.integrityReference(LessonLocations::fileName(baseName));
+    config.integrityReference = settings.integrityReference(LessonLocations::fileName(baseName));
     return make<LessonDownloadPanel>(std::move(config));
 }
 

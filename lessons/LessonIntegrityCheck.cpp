@@ -2,10 +2,9 @@
 
 #include "app/AppSettings.h"
 
+#include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-
-#include <memory>
 
 namespace orvid {
 
@@ -43,8 +42,7 @@ std::optional<LessonIntegrityCheck::Digest> parseHex(std::string_view hex) {
 
 std::optional<LessonIntegrityCheck::Digest>
 LessonIntegrityCheck::sha256(std::span<const std::uint8_t> content) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                 &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     Digest digest{};
     unsigned int size = 0;
     if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
@@ -82,8 +80,8 @@ bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content,
     return actual && CRYPTO_memcmp(actual->data(), expected->data(), expected->size()) == 0;
 }
 
-bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content,
-                                  std::string_view fileName, const AppSettings& settings) {
+bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content, std::string_view fileName,
+                                  const AppSettings& settings) {
     return passes(content, settings.integrityReference(fileName));
 }
 

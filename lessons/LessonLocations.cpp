@@ -27,8 +27,7 @@ std::string LessonLocations::secondLookupPath(std::string_view fileName) {
     return join(secondLookupRoot, storageFolder, fileName);
 }
 
-std::string LessonLocations::serverAddress(std::string_view serverHost,
-                                           std::string_view fileName) {
+std::string LessonLocations::serverAddress(std::string_view serverHost, std::string_view fileName) {
     return join("http://", serverHost, join(serverFolder, fileName, ""));
 }
 

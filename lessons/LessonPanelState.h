@@ -6,7 +6,15 @@ namespace orvid {
 
 /// The states of a lesson download panel, as its frame, its button, its busy indicator and
 /// what it has running tell them.
-enum class LessonPanelState { Idle, Probing, Showing, Downloading, Downloaded, Stalled, NoConnection };
+enum class LessonPanelState {
+    Idle,
+    Probing,
+    Showing,
+    Downloading,
+    Downloaded,
+    Stalled,
+    NoConnection
+};
 
 /// The state's name ("Idle", ...).
 [[nodiscard]] constexpr std::string_view toString(LessonPanelState s) {

@@ -1,9 +1,8 @@
 #include "platform/services/CurlNetwork.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstring>
+#include <curl/curl.h>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -190,7 +189,9 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discardBody(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 CURL* makeEasy(const std::string& url) {
     CURL* easy = curl_easy_init();
@@ -316,13 +317,17 @@ void CurlNetwork::get(const std::string& url, Callbacks callbacks) {
     m_core->add(std::move(t));
 }
 
-std::size_t CurlNetwork::running() const { return m_core->downloads(); }
+std::size_t CurlNetwork::running() const {
+    return m_core->downloads();
+}
 
 std::shared_ptr<NetworkMonitor> CurlNetwork::make(const std::string& address) {
     return std::make_shared<Monitor>(m_core, address);
 }
 
-bool CurlNetwork::active() const { return !m_core->transfers.empty(); }
+bool CurlNetwork::active() const {
+    return !m_core->transfers.empty();
+}
 
 void CurlNetwork::poll(int timeoutMs) {
     using Clock = std::chrono::steady_clock;

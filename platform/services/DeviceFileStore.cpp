@@ -139,9 +139,9 @@ bool DeviceFileStore::writeAll(std::string_view devicePath, std::span<const std:
     if (fd.get() < 0) {
         return false;
     }
-    const bool ok = ::fchmod(fd.get(), 0644) == 0 && writeFully(fd.get(), bytes.data(), bytes.size()) &&
-                    ::fsync(fd.get()) == 0 && fd.close() &&
-                    ::rename(tmpl.c_str(), target->c_str()) == 0;
+    const bool ok = ::fchmod(fd.get(), 0644) == 0 &&
+                    writeFully(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0 &&
+                    fd.close() && ::rename(tmpl.c_str(), target->c_str()) == 0;
     if (!ok) {
         fd.close();
         ::unlink(tmpl.c_str());

@@ -18,10 +18,9 @@ public:
     static constexpr const char* defaultUserDirectory = "/storage/emulated/0";
     static constexpr const char* defaultApplicationStorageDirectory = "/data/data/orvid/files";
 
-    explicit DeviceFileStore(std::filesystem::path root,
-                             std::string userDirectory = defaultUserDirectory,
-                             std::string applicationStorageDirectory =
-                                 defaultApplicationStorageDirectory);
+    explicit DeviceFileStore(
+        std::filesystem::path root, std::string userDirectory = defaultUserDirectory,
+        std::string applicationStorageDirectory = defaultApplicationStorageDirectory);
 
     [[nodiscard]] std::string applicationStorageDirectory() const override { return m_appDir; }
     [[nodiscard]] std::string userDirectory() const override { return m_userDir; }
