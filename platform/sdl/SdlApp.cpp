@@ -10,7 +10,6 @@
 #include "platform/timeline/Stage.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>

@@ -19,7 +19,8 @@ SdlMixer::SdlMixer() {
             openDevice();
         }
     } else {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Above the SDL_AUDIODRIVER variable, which may name the driver that failed.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             m_audioInit = true;
             openDevice();
@@ -78,16 +79,22 @@ void SdlMixer::play(const Sound& sound) {
     }
 }
 
-void SdlMixer::stopAll() { m_voices->stopAll(); }
+void SdlMixer::stopAll() {
+    m_voices->stopAll();
+}
 
 void SdlMixer::setVolume(double volume) {
     m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     m_voices->setVolume(m_volume);
 }
 
-double SdlMixer::volume() const { return m_volume; }
+double SdlMixer::volume() const {
+    return m_volume;
+}
 
-std::size_t SdlMixer::playingCount() const { return m_voices->playingCount(); }
+std::size_t SdlMixer::playingCount() const {
+    return m_voices->playingCount();
+}
 
 std::string SdlMixer::driverName() const {
     const char* name = m_device != 0 ? SDL_GetCurrentAudioDriver() : nullptr;

@@ -4,7 +4,6 @@
 #include "platform/services/SoundMixer.h"
 
 #include <SDL.h>
-
 #include <memory>
 #include <string>
 

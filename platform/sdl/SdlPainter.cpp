@@ -12,9 +12,13 @@ namespace orvid {
 
 namespace {
 
-SDL_Color sdlColor(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+SDL_Color sdlColor(Color c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
 
-int cornerSegments(double radius) { return std::clamp(static_cast<int>(radius / 2), 4, 16); }
+int cornerSegments(double radius) {
+    return std::clamp(static_cast<int>(radius / 2), 4, 16);
+}
 
 } // namespace
 
@@ -38,7 +42,9 @@ SdlPainter::~SdlPainter() {
     }
 }
 
-std::string SdlPainter::defaultFontDir() { return ORVID_FONT_DIR; }
+std::string SdlPainter::defaultFontDir() {
+    return ORVID_FONT_DIR;
+}
 
 bool SdlPainter::hasFonts() const {
     return const_cast<SdlPainter*>(this)->font(22, false) != nullptr;
@@ -246,9 +252,8 @@ void SdlPainter::text(const Rect& r, std::string_view text, double size, Color c
                                    : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_CENTER);
         const std::string s(text);
-        SDL_Surface* surface =
-            TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{c.r, c.g, c.b, 255},
-                                           static_cast<Uint32>(wrap));
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
+            f, s.c_str(), SDL_Color{c.r, c.g, c.b, 255}, static_cast<Uint32>(wrap));
         if (!surface) {
             return;
         }

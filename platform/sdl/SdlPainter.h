@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <map>
 #include <string>
 #include <unordered_map>

@@ -4,7 +4,6 @@
 #include "platform/timeline/EventQueue.h"
 
 #include <SDL.h>
-
 #include <string>
 #include <vector>
 

@@ -71,7 +71,8 @@ void VoiceMixer::render(std::int16_t* out, std::size_t frames) {
         }
     }
     std::erase_if(m_voices, [](const Voice& v) {
-        const auto srcFrames = v.sound->samples.size() / static_cast<std::size_t>(v.sound->channels);
+        const auto srcFrames =
+            v.sound->samples.size() / static_cast<std::size_t>(v.sound->channels);
         return v.position >= static_cast<double>(srcFrames);
     });
     const auto volume = static_cast<float>(m_volume);

@@ -86,9 +86,13 @@ std::string ok(std::string_view value = {}) {
     return value.empty() ? "ok" : "ok " + oneLine(value);
 }
 
-std::string error(std::string_view reason) { return "error: " + oneLine(reason); }
+std::string error(std::string_view reason) {
+    return "error: " + oneLine(reason);
+}
 
-std::string flag(bool b) { return b ? "1" : "0"; }
+std::string flag(bool b) {
+    return b ? "1" : "0";
+}
 
 std::string join(const std::vector<std::string>& items) {
     std::string out;
@@ -174,8 +178,8 @@ std::unique_ptr<Driver> Driver::make(const DriverOptions& options, std::string& 
         }
     }
     std::unique_ptr<Driver> d(new Driver(options));
-    d->m_stage = std::make_unique<Stage>(assembleServices(d->m_platform, d->m_device),
-                                         d->m_platform.clock);
+    d->m_stage =
+        std::make_unique<Stage>(assembleServices(d->m_platform, d->m_device), d->m_platform.clock);
     auto root = makeRoot(*d->m_stage, *settings);
     if (!root) {
         err = options.say ? "no Say movie '" + *options.say + "'" : "no application root";
@@ -328,9 +332,8 @@ std::string Driver::dispatch(const Args& args) {
         return noArgs([&] { return ok(join(m_platform.system.urls())); });
     }
     if (cmd == "permission-requests") {
-        return noArgs([&] {
-            return ok(std::to_string(m_platform.system.permissionRequests().size()));
-        });
+        return noArgs(
+            [&] { return ok(std::to_string(m_platform.system.permissionRequests().size())); });
     }
     if (cmd == "fullscreen") {
         return noArgs([&] { return ok(flag(m_platform.system.fullScreen())); });
@@ -387,9 +390,9 @@ std::string Driver::settle(const Args& args) {
         if (busy.empty() && m_platform.events.empty()) {
             return ok();
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - steady_clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now())
+                .count();
         if (left <= 0) {
             return error("still running after " + std::to_string(ms) + " ms");
         }

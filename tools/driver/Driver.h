@@ -26,9 +26,8 @@ public:
 
     /// A driver for the options, or null with `error` set (unreadable manifest, unknown Say
     /// movie). `makeRoot` replaces the application or Say movie that the options pick.
-    [[nodiscard]] static std::unique_ptr<Driver> make(const DriverOptions& options,
-                                                      std::string& error,
-                                                      RootFactory makeRoot = {});
+    [[nodiscard]] static std::unique_ptr<Driver>
+    make(const DriverOptions& options, std::string& error, RootFactory makeRoot = {});
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
@@ -39,7 +38,9 @@ public:
     /// quits (its status).
     int run(std::istream& in, std::ostream& out);
     /// The application's exit status once it quit.
-    [[nodiscard]] std::optional<int> exitStatus() const { return m_platform.lifecycle.exitStatus(); }
+    [[nodiscard]] std::optional<int> exitStatus() const {
+        return m_platform.lifecycle.exitStatus();
+    }
 
     /// The settings the options make: the build's, with the hosts and the manifest replaced.
     [[nodiscard]] static std::optional<AppSettings> settingsFor(const DriverOptions& options,
