@@ -1,7 +1,6 @@
 #include "say_movie/SayButton.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvid {
 
