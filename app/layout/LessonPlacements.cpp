@@ -2,8 +2,6 @@
 
 namespace orvid {
 
-std::vector<Placement> lessonPlacements(std::string_view, const AppSettings&) {
-    return {};
-}
+std::vector<Placement> lessonPlacements(std::string_view, const AppSettings&) { return {}; }
 
 } // namespace orvid
