@@ -53,12 +53,6 @@ TEST(Listeners, LifecycleListenersAreKeyedAndStopAfterAQuit) {
     EXPECT_EQ(life.exitStatus(), 0);
 }
 
-} // namespace
-} // namespace orvid
-
-namespace orvid {
-namespace {
-
 TEST(AddedToStage, ReachesEveryObjectOfASubtreeThatJoinsTheStageOnce) {
     test::TestStage t;
     auto holder = make<TimelineClip>(1);
