@@ -22,55 +22,70 @@ constexpr const char* kClickM1 = "clickM1";
 constexpr const char* kGoBack = "goBack";
 constexpr int kShowingFrame = 3;
 
-Color blue() {
-    return Color::rgb(0x1e6fd9);
+Color blue() { return Color::rgb(0x1e6fd9); }
+
+/// Where the parts stand, for each size of panel (coordinates inside the panel).
+struct PartLayout {
+    Rect title, btn1, loading, status1, success, ww, bb;
+    double titleText, buttonText, statusText, noticeText;
+};
+
+const PartLayout& layoutFor(LessonPanelSize size) {
+    static const PartLayout regular{{20, 18, 540, 56},   {140, 140, 300, 130}, {190, 290, 200, 56},
+                                    {165, 350, 250, 64}, {50, 430, 480, 52},   {50, 488, 480, 52},
+                                    {20, 476, 190, 64},  30, 34, 42, 26};
+    static const PartLayout compact{{20, 10, 540, 44},   {24, 66, 260, 110},  {316, 70, 240, 44},
+                                    {316, 116, 240, 60}, {24, 190, 532, 34},  {24, 228, 532, 34},
+                                    {16, 196, 170, 58},  26, 30, 38, 22};
+    return size == LessonPanelSize::Compact ? compact : regular;
 }
 
-DisplayObject::Ptr makeTitle(const std::string& baseName) {
+DisplayObject::Ptr makeTitle(const std::string& baseName, const PartLayout& at) {
     auto t = make<TextDisplay>(LessonCatalogue::title(baseName));
-    t->setBounds({20, 18, LessonDownloadPanel::panelWidth - 40, 56});
-    t->look().textSize = 30;
+    t->setBounds(at.title);
+    t->look().textSize = at.titleText;
     t->look().bold = true;
     return t;
 }
 
-DisplayObject::Ptr makeOpenButton() {
-    auto b = make<Button>(Rect{140, 140, 300, 130});
+DisplayObject::Ptr makeOpenButton(const PartLayout& at) {
+    auto b = make<Button>(at.btn1);
     auto& l = b->look();
     l.fill = blue();
     l.radius = 22;
     l.text = "Open lesson";
-    l.textSize = 34;
+    l.textSize = at.buttonText;
     l.textColor = Color::rgb(0xffffff);
     l.bold = true;
     return b;
 }
 
-DisplayObject::Ptr makeBusy() {
+DisplayObject::Ptr makeBusy(const PartLayout& at) {
     auto c = make<BusyIndicator>();
-    c->setBounds({190, 290, 200, 56});
+    c->setBounds(at.loading);
     c->setVisible(false);
     return c;
 }
 
-DisplayObject::Ptr makeStatus() {
+DisplayObject::Ptr makeStatus(const PartLayout& at) {
     auto t = make<TextDisplay>();
-    t->setBounds({165, 350, 250, 64});
-    t->look().textSize = 42;
+    t->setBounds(at.status1);
+    t->look().textSize = at.statusText;
     t->look().bold = true;
     t->look().textColor = Color::rgb(0x1e3a5f);
     return t;
 }
 
-DisplayObject::Ptr makeNotice(std::string message, std::uint32_t rgb, double y) {
+DisplayObject::Ptr makeNotice(std::string message, std::uint32_t rgb, const Rect& box,
+                              double textSize) {
     auto n = make<LessonNotice>(std::move(message), Color::rgb(rgb));
-    n->setBounds({50, y, LessonDownloadPanel::panelWidth - 100, 52});
+    n->setBounds(box);
+    n->look().textSize = textSize;
     return n;
 }
 
-DisplayObject::Ptr makeHolder() {
+DisplayObject::Ptr makeHolder(const Rect& box) {
     auto c = make<TimelineClip>(1);
-    const Rect box{0, 0, LessonDownloadPanel::panelWidth, LessonDownloadPanel::panelHeight};
     c->setBounds(box);
     c->setMask(box);
     c->look().fill = Color::rgb(0x101820);
@@ -78,13 +93,13 @@ DisplayObject::Ptr makeHolder() {
     return c;
 }
 
-DisplayObject::Ptr makeBackButton() {
-    auto b = make<Button>(Rect{20, LessonDownloadPanel::panelHeight - 84, 190, 64});
+DisplayObject::Ptr makeBackButton(const PartLayout& at) {
+    auto b = make<Button>(at.bb);
     auto& l = b->look();
     l.fill = Color::rgb(0xe06a1b);
     l.radius = 18;
     l.text = "\u2039 Back";
-    l.textSize = 30;
+    l.textSize = at.buttonText;
     l.textColor = Color::rgb(0xffffff);
     l.bold = true;
     return b;
@@ -95,7 +110,8 @@ DisplayObject::Ptr makeBackButton() {
 LessonDownloadPanel::LessonDownloadPanel(Config config)
     : TimelineClip(3), m_config(std::move(config)),
       m_fileName(LessonLocations::fileName(m_config.baseName)) {
-    setSize(panelWidth, panelHeight);
+    const Rect box = boundsOf(m_config.size);
+    setSize(box.w, box.h);
     look().fill = Color::rgb(0xf7f9fc);
     look().stroke = Color::rgb(0xb8c4d6);
     look().radius = 18;
@@ -107,15 +123,22 @@ LessonDownloadPanel::LessonDownloadPanel(Config config)
 
     // Back from the showing frame keeps the idle parts as they were: they span frames 1 to 3.
     // The holder covers them while a movie is shown.
-    place("title", 1, 3, [name = m_config.baseName] { return makeTitle(name); });
-    place("btn1", 1, 3, makeOpenButton);
-    place("loading", 1, 3, makeBusy);
-    place("status1", 1, 3, makeStatus);
-    place("Success1", 1, 3,
-          [] { return makeNotice("Downloaded \u2014 tap to open", 0x1f8a3b, 430); });
-    place("ww", 1, 3, [] { return makeNotice("No connection", 0xc62828, 488); });
-    place("mc1", 3, 3, makeHolder);
-    place("bb", 3, 3, makeBackButton);
+    const PartLayout& at = layoutFor(m_config.size);
+    place("title", 1, 3, [name = m_config.baseName, &at] { return makeTitle(name, at); });
+    place("btn1", 1, 3, [&at] { return makeOpenButton(at); });
+    place("loading", 1, 3, [&at] { return makeBusy(at); });
+    place("status1", 1, 3, [&at] { return makeStatus(at); });
+    place("Success1", 1, 3, [&at] {
+        return makeNotice("Downloaded \u2014 tap to open", 0x1f8a3b, at.success, at.noticeText);
+    });
+    place("ww", 1, 3,
+          [&at] { return makeNotice("No connection", 0xc62828, at.ww, at.noticeText); });
+    place("mc1", 3, 3, [box] { return makeHolder({0, 0, box.w, box.h}); });
+    place("bb", 3, 3, [&at] { return makeBackButton(at); });
+}
+
+Rect LessonDownloadPanel::boundsOf(LessonPanelSize size) {
+    return size == LessonPanelSize::Compact ? Rect{0, 0, 580, 270} : Rect{0, 0, 580, 560};
 }
 
 DisplayObject::Values LessonDownloadPanel::values() const {
@@ -361,8 +384,10 @@ LessonPanelState LessonDownloadPanel::state() const {
 }
 
 std::shared_ptr<LessonDownloadPanel> makeLessonDownloadPanel(std::string_view baseName,
-                                                             const AppSettings& settings) {
+                                                             const AppSettings& settings,
+                                                             LessonPanelSize size) {
     LessonDownloadPanel::Config config;
+    config.size = size;
     config.baseName = std::string(baseName);
     config.probeHost = settings.probeHost;
     config.lessonServerHost = settings.lessonServerHost;

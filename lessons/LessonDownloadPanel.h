@@ -17,6 +17,9 @@ namespace orvid {
 struct AppSettings;
 struct Services;
 
+/// The two layouts of a panel: the regular one, and a compact one half as tall.
+enum class LessonPanelSize { Regular, Compact };
+
 /// The control through which the user opens one lesson file. A tap on `btn1` starts the
 /// connectivity probe; on its report the panel shows a stored copy that passes its integrity
 /// check inside `mc1` (frame 3, label "ss", back through `bb`), or downloads the file with the
@@ -29,16 +32,16 @@ struct Services;
 /// the screen still runs on it (and still writes the file).
 class LessonDownloadPanel final : public TimelineClip {
 public:
-    static constexpr double panelWidth = 580;
-    static constexpr double panelHeight = 560;
-
     /// What a panel is made from: its lesson and the settings it reads.
     struct Config {
         std::string baseName;
         std::string probeHost;
         std::string lessonServerHost;
         std::optional<std::string> integrityReference;
+        LessonPanelSize size = LessonPanelSize::Regular;
     };
+    /// The panel's box (at the origin) for a size.
+    [[nodiscard]] static Rect boundsOf(LessonPanelSize size);
 
     explicit LessonDownloadPanel(Config config);
     [[nodiscard]] std::string kind() const override { return "LessonDownloadPanel"; }
@@ -109,6 +112,7 @@ private:
 /// A panel for a lesson of the catalogue, with the settings' probe host, lesson server host and
 /// the reference digest of its file.
 [[nodiscard]] std::shared_ptr<LessonDownloadPanel>
-makeLessonDownloadPanel(std::string_view baseName, const AppSettings& settings);
+makeLessonDownloadPanel(std::string_view baseName, const AppSettings& settings,
+                        LessonPanelSize size = LessonPanelSize::Regular);
 
 } // namespace orvid

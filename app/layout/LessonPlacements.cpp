@@ -1,5 +1,7 @@
 #include "app/layout/LessonPlacements.h"
 
+#include "app/layout/ScreenRegions.h"
+
 #include "lessons/LessonCatalogue.h"
 #include "lessons/LessonDownloadPanel.h"
 
@@ -15,10 +17,10 @@ constexpr std::pair<std::string_view, std::string_view> kGeneralScreens[] = {
     {"Say_00", "DeafSay"},
 };
 
-// Below the screen's header, the sound version on the left and the sign version on the right.
-constexpr double kTop = 128;
-constexpr double kLeft = 40;
-constexpr double kGap = 1280 - 2 * kLeft - 2 * LessonDownloadPanel::panelWidth;
+// The sound version on the left and the sign version on the right of the content area; on
+// `brief`, whose side area has its own content, both stand compact in the left column.
+constexpr double kInset = 10;
+constexpr const char* kCompactScreen = "brief";
 
 std::string stemOf(std::string_view screenLabel) {
     for (const auto& [stem, screen] : kGeneralScreens) {
@@ -40,17 +42,22 @@ std::vector<Placement> lessonPlacements(std::string_view screenLabel, const AppS
     if (stem.empty()) {
         return {};
     }
+    const bool compact = screenLabel == kCompactScreen;
+    const auto size = compact ? LessonPanelSize::Compact : LessonPanelSize::Regular;
+    const Rect box = LessonDownloadPanel::boundsOf(size);
+    const Rect& area = compact ? regions::listWindow : regions::content;
     std::vector<Placement> out;
-    int column = 0;
+    int index = 0;
     for (std::string_view suffix : {"_S", "_V"}) {
         const std::string baseName = stem + std::string(suffix);
-        const double x = kLeft + column * (LessonDownloadPanel::panelWidth + kGap);
-        out.push_back({"lesson_" + baseName, [baseName, settings, x] {
-                           auto panel = makeLessonDownloadPanel(baseName, settings);
-                           panel->setPosition(x, kTop);
+        const double x = compact || index == 0 ? area.x + kInset : area.x + area.w - kInset - box.w;
+        const double y = compact && index == 1 ? area.y + area.h - kInset - box.h : area.y + kInset;
+        out.push_back({"lesson_" + baseName, [baseName, settings, size, x, y] {
+                           auto panel = makeLessonDownloadPanel(baseName, settings, size);
+                           panel->setPosition(x, y);
                            return DisplayObject::Ptr(panel);
                        }});
-        ++column;
+        ++index;
     }
     return out;
 }

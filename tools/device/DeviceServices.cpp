@@ -1,5 +1,10 @@
 #include "tools/device/DeviceServices.h"
 
+#include "platform/services/CurlNetwork.h"
+#include "platform/services/DeviceFileStore.h"
+
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace orvid {
@@ -9,10 +14,24 @@ DeviceServices::DeviceServices(std::string deviceRoot)
 
 DeviceServices::~DeviceServices() = default;
 
-void DeviceServices::plugInto(Services& /*services*/) {
-    // The device file store and the libcurl network plug in here: each is made once, on the
-    // loop's queue, set into `services` and, when it works in the background, appended to
-    // `services.pollables`.
+void DeviceServices::plugInto(Services& services) {
+    // The user directory is the first look-up root, so a downloaded lesson is found again.
+    if (!m_files) {
+        m_files = std::make_unique<DeviceFileStore>(m_root);
+    }
+    services.files = m_files.get();
+    if (!services.events) {
+        return;
+    }
+    if (!m_network) {
+        m_network = std::make_unique<CurlNetwork>(*services.events);
+    }
+    services.http = m_network.get();
+    services.monitors = m_network.get();
+    auto& polled = services.pollables;
+    if (std::find(polled.begin(), polled.end(), m_network.get()) == polled.end()) {
+        polled.push_back(m_network.get());
+    }
 }
 
 std::string DeviceServices::defaultDeviceRoot() {

@@ -2,9 +2,13 @@
 
 #include "platform/services/Services.h"
 
+#include <memory>
 #include <string>
 
 namespace orvid {
+
+class CurlNetwork;
+class DeviceFileStore;
 
 /// The services that reach beyond the back end: device storage under a folder of this
 /// machine, HTTP downloads and the connectivity probe. The window and the driver put them
@@ -24,8 +28,13 @@ public:
     /// The folder used when none is given: "orvid/device" in the user's data folder.
     [[nodiscard]] static std::string defaultDeviceRoot();
 
+    /// The file store, once plugged in (null before).
+    [[nodiscard]] DeviceFileStore* files() const { return m_files.get(); }
+
 private:
     std::string m_root;
+    std::unique_ptr<DeviceFileStore> m_files;
+    std::unique_ptr<CurlNetwork> m_network;
 };
 
 } // namespace orvid
