@@ -29,9 +29,6 @@ struct FakeRig : PanelRig {
         monitorOf(p).report(available);
         ts.settle();
     }
-    void store(const std::string& devicePath, const std::string& content) {
-        test::writeFile(host(devicePath), content);
-    }
     FakeNetwork net;
 };
 

@@ -98,6 +98,9 @@ struct PanelRig {
     [[nodiscard]] std::string firstPath() const { return LessonLocations::firstLookupPath(file); }
     [[nodiscard]] std::string secondPath() const { return LessonLocations::secondLookupPath(file); }
     [[nodiscard]] std::string written() const { return readFile(host(writePath())); }
+    void store(const std::string& devicePath, const std::string& content) {
+        writeFile(host(devicePath), content);
+    }
 
     static bool armed(const DisplayObject& p, const char* part, const char* handler) {
         auto b = p.childByName(part);

@@ -83,6 +83,10 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
         throw std::runtime_error("no port for the loopback server");
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() before the accept loop runs would be lost and the destructor would wait forever.
+    while (!m_server->is_running()) {
+        std::this_thread::yield();
+    }
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
