@@ -22,7 +22,9 @@ constexpr const char* kClickM1 = "clickM1";
 constexpr const char* kGoBack = "goBack";
 constexpr int kShowingFrame = 3;
 
-Color blue() { return Color::rgb(0x1e6fd9); }
+Color blue() {
+    return Color::rgb(0x1e6fd9);
+}
 
 /// Where the parts stand, for each size of panel (coordinates inside the panel).
 struct PartLayout {
@@ -31,12 +33,28 @@ struct PartLayout {
 };
 
 const PartLayout& layoutFor(LessonPanelSize size) {
-    static const PartLayout regular{{20, 18, 540, 56},   {140, 140, 300, 130}, {190, 290, 200, 56},
-                                    {165, 350, 250, 64}, {50, 430, 480, 52},   {50, 488, 480, 52},
-                                    {20, 476, 190, 64},  30, 34, 42, 26};
-    static const PartLayout compact{{20, 10, 540, 44},   {24, 66, 260, 110},  {316, 70, 240, 44},
-                                    {316, 116, 240, 60}, {24, 190, 532, 34},  {24, 228, 532, 34},
-                                    {16, 196, 170, 58},  26, 30, 38, 22};
+    static const PartLayout regular{{20, 18, 540, 56},
+                                    {140, 140, 300, 130},
+                                    {190, 290, 200, 56},
+                                    {165, 350, 250, 64},
+                                    {50, 430, 480, 52},
+                                    {50, 488, 480, 52},
+                                    {20, 476, 190, 64},
+                                    30,
+                                    34,
+                                    42,
+                                    26};
+    static const PartLayout compact{{20, 10, 540, 44},
+                                    {24, 66, 260, 110},
+                                    {316, 70, 240, 44},
+                                    {316, 116, 240, 60},
+                                    {24, 190, 532, 34},
+                                    {24, 228, 532, 34},
+                                    {16, 196, 170, 58},
+                                    26,
+                                    30,
+                                    38,
+                                    22};
     return size == LessonPanelSize::Compact ? compact : regular;
 }
 

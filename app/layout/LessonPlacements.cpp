@@ -1,7 +1,6 @@
 #include "app/layout/LessonPlacements.h"
 
 #include "app/layout/ScreenRegions.h"
-
 #include "lessons/LessonCatalogue.h"
 #include "lessons/LessonDownloadPanel.h"
 

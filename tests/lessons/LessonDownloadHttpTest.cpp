@@ -3,9 +3,8 @@
 #include "tests/lessons/PanelRig.h"
 #include "tests/support/LoopbackHttpServer.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace orvid {
 namespace {
@@ -44,9 +43,8 @@ struct HttpRig : PanelRig {
     /// Taps and runs until the panel has left `Probing` and no download of it runs.
     void tapAndFinish(LessonDownloadPanel& p) {
         tap(p);
-        ASSERT_TRUE(pump([&] {
-            return p.state() != State::Probing && p.state() != State::Downloading;
-        }));
+        ASSERT_TRUE(
+            pump([&] { return p.state() != State::Probing && p.state() != State::Downloading; }));
     }
     LoopbackHttpServer server;
     CurlNetwork net;
@@ -76,9 +74,9 @@ TEST(LessonDownloadHttp, AnswersOfTheServerEndTheDownloadAsTheyShould) {
         auto p = rig.panel();
         rig.tapAndFinish(*p);
         EXPECT_EQ(p->state(), c.state);
-        const std::string expected =
-            !c.written ? "an earlier, longer file that fails its check"
-                       : std::string(c.written) == "body" ? body : std::string(c.written);
+        const std::string expected = !c.written ? "an earlier, longer file that fails its check"
+                                     : std::string(c.written) == "body" ? body
+                                                                        : std::string(c.written);
         EXPECT_EQ(rig.written(), expected);
         EXPECT_EQ(PanelRig::frameOf(*p, "Success1") > 1, c.state == State::Downloaded);
         EXPECT_EQ(rig.server.count("GET", rig.path()), 1u);

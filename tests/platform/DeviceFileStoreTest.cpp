@@ -1,9 +1,9 @@
 #include "platform/services/DeviceFileStore.h"
+
 #include "tests/support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace orvid {
@@ -13,7 +13,9 @@ using test::readFile;
 using test::TempDir;
 using test::writeFile;
 
-Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 TEST(DeviceFileStore, DevicePathsMapBelowTheRootAndNeverLeaveIt) {
     TempDir dir;
@@ -55,7 +57,8 @@ TEST(DeviceFileStore, WritesAtomicallyAndAFailedWriteKeepsTheEarlierFile) {
     const auto host = *store.hostPath(path);
     auto folderEntries = [&] {
         int n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(host.parent_path())) {
+        for ([[maybe_unused]] const auto& e :
+             std::filesystem::directory_iterator(host.parent_path())) {
             ++n;
         }
         return n;

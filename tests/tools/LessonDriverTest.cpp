@@ -55,11 +55,13 @@ TEST(LessonDriver, TapProbeDownloadThenTapAgainShowsTheLesson) {
     EXPECT_EQ(d.value("describe " + panel), "LessonDownloadPanel file=brief_S.swf state=Idle");
     EXPECT_EQ(d.run("click " + panel + "/btn1"), "ok");
     EXPECT_EQ(d.run("settle 20000"), "ok");
-    EXPECT_EQ(d.value("describe " + panel), "LessonDownloadPanel file=brief_S.swf state=Downloaded");
+    EXPECT_EQ(d.value("describe " + panel),
+              "LessonDownloadPanel file=brief_S.swf state=Downloaded");
     EXPECT_EQ(d.value("get " + panel + "/status1 text"), "100%");
-    EXPECT_EQ(test::readFile(d.dir.path() /
-                             "device/storage/emulated/0/VelmoraGroup/Orvid_Public/Download/brief_S.swf"),
-              d.lesson);
+    EXPECT_EQ(
+        test::readFile(d.dir.path() /
+                       "device/storage/emulated/0/VelmoraGroup/Orvid_Public/Download/brief_S.swf"),
+        d.lesson);
     EXPECT_EQ(d.run("click " + panel + "/btn1"), "ok");
     EXPECT_EQ(d.run("settle 20000"), "ok");
     EXPECT_EQ(d.value("describe " + panel), "LessonDownloadPanel file=brief_S.swf state=Showing");

@@ -4,7 +4,6 @@
 #include "platform/services/DeviceFileStore.h"
 
 #include <algorithm>
-
 #include <cstdlib>
 
 namespace orvid {
