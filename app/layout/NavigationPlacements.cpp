@@ -117,7 +117,7 @@ ScreenContent navigationPlacements(const ScreenEntry& screen) {
                  return make<BackButton>(t, r, t, c, box);
              }});
     }
-    if (screen.home != HomeSlot::None) {
+    if (screen.home != HomeSlot::Absent) {
         out.onScreen.push_back({"home", [r = screen.home == HomeSlot::Resetting, onBand] {
                                     return make<HomeButton>(r, "Home", onBand, regions::homeSlot);
                                 }});
