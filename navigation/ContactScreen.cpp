@@ -10,7 +10,7 @@ namespace orvid {
 
 namespace {
 
-constexpr double kTop = 110, kLeft = 40, kGap = 20, kRowH = 72, kRowGap = 10;
+constexpr double kTop = 100, kLeft = 20, kGap = 16, kRowH = 80, kRowGap = 14;
 constexpr double kColW = (ContactScreen::screenWidth - 2 * kLeft - kGap) / 2;
 constexpr Color kButtonFill = Color::rgb(0x2f6f9f);
 
@@ -25,7 +25,7 @@ double opening(int frame, double delay = 0) {
 std::vector<ContactScreen::Entry> ContactScreen::entries(const AppSettings& s) {
     const auto click = EventType::Click, release = EventType::Release;
     return {
-        {"address", "urlFun", click, s.officeMapUrl, "Find our office on the map"},
+        {"address", "urlFun", click, s.officeMapUrl, "Our office on the map"},
         {"tele1", "tele1MakeCall", release, "tel:" + s.officePhone1, "Office  " + s.officePhone1},
         {"tele2", "tele2MakeCall", release, "tel:" + s.officePhone2, "Office  " + s.officePhone2},
         {"sales", "salesMakeCall", release, "tel:" + s.salesPhone, "Sales  " + s.salesPhone},
@@ -36,7 +36,7 @@ std::vector<ContactScreen::Entry> ContactScreen::entries(const AppSettings& s) {
          "Projects  " + s.projectsPhone},
         {"web", "weburlFun", click, s.makerSiteUrl, "Our web site"},
         {"deaf", "deafurlFun", click, "http://" + s.lessonServerHost + "/nuvisk/",
-         "Web service for deaf users"},
+         "Service for deaf users"},
     };
 }
 
@@ -52,7 +52,7 @@ ContactScreen::ContactScreen(const AppSettings& settings)
             b->look().fill = kButtonFill;
             b->look().radius = 14;
             b->look().text = caption;
-            b->look().textSize = 24;
+            b->look().textSize = 19;
             b->look().textColor = Color::rgb(0xffffff);
             return b;
         });

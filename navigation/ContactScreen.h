@@ -15,8 +15,8 @@ namespace orvid {
 class ContactScreen : public TimelineClip {
 public:
     static constexpr int restFrame = 34;
-    static constexpr double screenWidth = 1040;
-    static constexpr double screenHeight = 560;
+    static constexpr double screenWidth = 584;
+    static constexpr double screenHeight = 580;
 
     /// One button: its name, the handler's name, the event it acts on, and what it opens.
     struct Entry {

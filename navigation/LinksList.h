@@ -14,7 +14,7 @@ namespace orvid {
 class LinksList : public TimelineClip {
 public:
     static constexpr int buttonCount = 21;
-    static constexpr double listWidth = 620;
+    static constexpr double listWidth = 560;
     static constexpr double rowHeight = 64;
     static constexpr double rowGap = 12;
 

@@ -71,7 +71,7 @@ void SlideSequence::paint(Painter& painter, const Rect& bounds) const {
     }
     painter.text({bounds.x + 40, bounds.y + 30, bounds.w - 80, 64}, slide->title, 36,
                  Color::rgb(0x1f3b57), TextAlign::Left, true);
-    painter.text({bounds.x + 40, bounds.y + 110, bounds.w - 80, 160}, slide->body, 24,
+    painter.text({bounds.x + 40, bounds.y + 110, bounds.w - 80, 180}, slide->body, 26,
                  Color::rgb(0x333333), TextAlign::Left);
     if (frame > slideCount) {
         return;

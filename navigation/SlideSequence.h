@@ -20,8 +20,8 @@ struct Slide {
 class SlideSequence : public TimelineClip {
 public:
     static constexpr int slideCount = 6;
-    static constexpr double pageWidth = 760;
-    static constexpr double pageHeight = 420;
+    static constexpr double pageWidth = 600;
+    static constexpr double pageHeight = 460;
 
     /// A sequence of `totalFrames` (at least six) whose `pre` button sends it to `preFrame`.
     /// `slides` are the six pages; `closing` is what frames after slide 6 show.
