@@ -88,9 +88,9 @@ void ContactScreen::frameShown(int frame) {
 void ContactScreen::paint(Painter& painter, const Rect& bounds) const {
     const double t = opening(currentFrame());
     painter.fillRect(bounds, Color::rgb(0xfdfaf3, static_cast<std::uint8_t>(255 * t)), 24);
-    const Rect title{bounds.x + kLeft - 60 * (1 - t), bounds.y + 24, bounds.w - 2 * kLeft, 60};
-    painter.text(title, "Contact us", 40, Color::rgb(0x1f3b57, static_cast<std::uint8_t>(255 * t)),
-                 TextAlign::Left, true);
+    const Rect title{bounds.x + kLeft + 40 * (1 - t), bounds.y + 24, bounds.w - 2 * kLeft, 60};
+    painter.text(title, "Call, write or visit us", 34,
+                 Color::rgb(0x1f3b57, static_cast<std::uint8_t>(255 * t)), TextAlign::Left, true);
     painter.line(bounds.x + kLeft, bounds.y + 90, bounds.x + kLeft + (bounds.w - 2 * kLeft) * t,
                  bounds.y + 90, Color::rgb(0xd9cfb8), 3);
 }
