@@ -138,7 +138,7 @@ Sound PresentationClip::soundOf(int number) {
     if (!sound) {
         const PresentationClipSpec& spec = kClips[static_cast<std::size_t>(number - 1)];
         const int frames = spec.end - spec.jump.value_or(1) + 1;
-        const int notes = std::max(1, frames * kNominalFrameMs / kNoteMs);
+        const int notes = std::max(1, (frames * kNominalFrameMs + kNoteMs - 1) / kNoteMs);
         // A pentatonic walk, different for every number, with a rest now and then.
         static constexpr double kScale[] = {261.63, 293.66, 329.63, 392.00, 440.00,
                                             523.25, 587.33, 659.25, 783.99, 880.00};
