@@ -1,10 +1,10 @@
 #include "presentation/PresentationClip.h"
+
 #include "presentation/ResetPresentationPanels.h"
 #include "tests/presentation/PresentationFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace orvid::test {
@@ -42,7 +42,8 @@ TEST(PresentationClip, TableHoldsTheFiftyFourStraightAndTwelveJumpingClips) {
 
 TEST(PresentationClip, ValuesAreEndAndJump) {
     PresentationClip straight(1);
-    EXPECT_EQ(straight.values(), (DisplayObject::Values{{"end", "10"}, {"jump", ""}, {"number", "1"}}));
+    EXPECT_EQ(straight.values(),
+              (DisplayObject::Values{{"end", "10"}, {"jump", ""}, {"number", "1"}}));
     PresentationClip jumping(66);
     EXPECT_EQ(jumping.values(),
               (DisplayObject::Values{{"end", "259"}, {"jump", "80"}, {"number", "66"}}));

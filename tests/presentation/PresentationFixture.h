@@ -49,7 +49,9 @@ public:
     void ticks(int n) { ts.ticks(n); }
 
     [[nodiscard]] HeadlessMixer& mixer() { return ts.platform.mixer; }
-    [[nodiscard]] std::vector<std::string> playing() const { return ts.platform.mixer.playingNames(); }
+    [[nodiscard]] std::vector<std::string> playing() const {
+        return ts.platform.mixer.playingNames();
+    }
     [[nodiscard]] int stops() const { return ts.platform.mixer.stopAllCount(); }
 
     TestStage ts;
@@ -57,6 +59,8 @@ public:
 };
 
 /// The name under which a presentation's sound plays.
-inline std::string soundOf(int clip) { return PresentationClip::soundName(clip); }
+inline std::string soundOf(int clip) {
+    return PresentationClip::soundName(clip);
+}
 
 } // namespace orvid::test

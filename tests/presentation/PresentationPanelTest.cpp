@@ -1,9 +1,9 @@
 #include "presentation/PresentationPanel.h"
+
 #include "presentation/ResetPresentationPanels.h"
 #include "tests/presentation/PresentationFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace orvid::test {
@@ -26,11 +26,11 @@ enum class Move { Card, ClipEnds, Closed, Reset, LeaveScreen };
 
 struct Transition {
     const char* name;
-    int from;   // 1: idle, else the item frame shown
+    int from; // 1: idle, else the item frame shown
     Move move;
     int cardFrame; // for Move::Card
-    int to;     // 0: the panel is gone
-    bool stops; // whether the panel's frame script ran (halt and global sound stop)
+    int to;        // 0: the panel is gone
+    bool stops;    // whether the panel's frame script ran (halt and global sound stop)
 };
 
 class PanelTransition : public ::testing::TestWithParam<Transition> {};
@@ -47,10 +47,18 @@ TEST_P(PanelTransition, EndsOnTheExpectedFrameAndRunsTheScriptOnlyOnAChange) {
     const auto startedBefore = s.mixer().started().size();
     int screenStops = 0;
     switch (t.move) {
-    case Move::Card: s.goTo(*s.ss(), t.cardFrame); break;
-    case Move::ClipEnds: s.ticks(clipBefore->spec().end - 1); break;
-    case Move::Closed: s.tap(*s.ss()->childByName("closed")); break;
-    case Move::Reset: resetPresentationPanels(*s.controller); break;
+    case Move::Card:
+        s.goTo(*s.ss(), t.cardFrame);
+        break;
+    case Move::ClipEnds:
+        s.ticks(clipBefore->spec().end - 1);
+        break;
+    case Move::Closed:
+        s.tap(*s.ss()->childByName("closed"));
+        break;
+    case Move::Reset:
+        resetPresentationPanels(*s.controller);
+        break;
     case Move::LeaveScreen:
         s.goToScreen(2);
         screenStops = 1;
@@ -77,6 +85,7 @@ TEST_P(PanelTransition, EndsOnTheExpectedFrameAndRunsTheScriptOnlyOnAChange) {
     } else {
         EXPECT_EQ(clipAfter, clipBefore) << "the running presentation goes on";
         EXPECT_EQ(s.mixer().started().size(), startedBefore);
+        EXPECT_EQ(s.playing(), std::vector<std::string>{soundOf(clipBefore->number())});
     }
 }
 
@@ -205,9 +214,8 @@ TEST(PresentationPanel, ValuesTellTheTenPanelsApart) {
         (spec.closed ? closedPerLength : openPerLength)[spec.frames]++;
         PresentationPanel panel(spec, {});
         EXPECT_EQ(panel.totalFrames(), spec.frames);
-        EXPECT_EQ(panel.values(),
-                  (DisplayObject::Values{{"frames", std::to_string(spec.frames)},
-                                         {"closed", spec.closed ? "yes" : "no"}}));
+        EXPECT_EQ(panel.values(), (DisplayObject::Values{{"frames", std::to_string(spec.frames)},
+                                                         {"closed", spec.closed ? "yes" : "no"}}));
     }
     const std::map<int, int> onceEach{{3, 1}, {4, 1}, {5, 1}, {6, 1}, {8, 1}};
     EXPECT_EQ(closedPerLength, onceEach);
