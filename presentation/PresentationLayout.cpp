@@ -63,15 +63,19 @@ std::shared_ptr<PresentationPanel> makeScreenPanel(const PresentationScreen& scr
                                    screenPanelClips(screen, version), version);
 }
 
-std::vector<std::shared_ptr<ItemCard>> makeScreenCards(const PresentationScreen& screen) {
+std::vector<ItemCardConfig> screenCardConfigs(const PresentationScreen& screen) {
     const int steps = screen.cardsInList ? 3 : 1;
-    std::vector<std::shared_ptr<ItemCard>> cards;
+    std::vector<ItemCardConfig> cards;
     for (const ItemCardConfig& config : itemCardTable()) {
         if (config.steps == steps && config.soundFrame <= screen.panelFrames) {
-            cards.push_back(make<ItemCard>(config, itemCaption(config.soundFrame - 1)));
+            cards.push_back(config);
         }
     }
     return cards;
+}
+
+std::shared_ptr<ItemCard> makeScreenCard(const ItemCardConfig& config) {
+    return make<ItemCard>(config, itemCaption(config.soundFrame - 1));
 }
 
 std::pair<std::vector<int>, std::vector<int>> combinedPanelClips() {

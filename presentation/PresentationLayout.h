@@ -36,11 +36,12 @@ struct PresentationScreen {
                                                 ContentVersion version);
 /// The cards of a screen, one per item frame of its panels (frame 2 first): configured for
 /// one parent step, or for three when they stand in a list.
-[[nodiscard]] std::vector<std::shared_ptr<ItemCard>>
-makeScreenCards(const PresentationScreen& screen);
+[[nodiscard]] std::vector<ItemCardConfig> screenCardConfigs(const PresentationScreen& screen);
+/// A card of a screen's panels, captioned with its item's number.
+[[nodiscard]] std::shared_ptr<ItemCard> makeScreenCard(const ItemCardConfig& config);
 
 /// The label of the screen that shows the combined panel.
-inline constexpr std::string_view combinedPresentationScreen = "DeafSay";
+inline constexpr std::string_view combinedPresentationScreen = "BlindSay";
 /// The container holding `sv` and its 22 cards, each card three containers deep below it,
 /// laid out in `bounds` (the container's box in its parent).
 [[nodiscard]] std::shared_ptr<TimelineClip> makeCombinedPresentationArea(const Rect& bounds);
