@@ -67,6 +67,8 @@ struct Click {
     bool stops;
 };
 
+void PrintTo(const Click& t, std::ostream* os) { *os << t.name; }
+
 class CardClick : public ::testing::TestWithParam<Click> {};
 
 TEST_P(CardClick, DrivesExactlyTheTargetAtTheCardsDepth) {

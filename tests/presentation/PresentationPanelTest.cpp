@@ -33,6 +33,8 @@ struct Transition {
     bool stops;    // whether the panel's frame script ran (halt and global sound stop)
 };
 
+void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+
 class PanelTransition : public ::testing::TestWithParam<Transition> {};
 
 TEST_P(PanelTransition, EndsOnTheExpectedFrameAndRunsTheScriptOnlyOnAChange) {
