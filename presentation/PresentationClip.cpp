@@ -12,7 +12,7 @@ namespace orvid {
 
 namespace {
 
-constexpr std::array<PresentationClipSpec, 66> kClips{{
+constexpr std::array<PresentationClipConfig, 66> kClips{{
     // Straight through from frame 1 to the end frame.
     {10, {}},
     {64, {}},
@@ -123,7 +123,7 @@ Color hueOf(int number) {
 
 } // namespace
 
-std::span<const PresentationClipSpec> presentationClipTable() {
+std::span<const PresentationClipConfig> presentationClipTable() {
     return kClips;
 }
 
@@ -136,8 +136,8 @@ Sound PresentationClip::soundOf(int number) {
     number = clampNumber(number);
     auto& sound = made[number];
     if (!sound) {
-        const PresentationClipSpec& spec = kClips[static_cast<std::size_t>(number - 1)];
-        const int frames = spec.end - spec.jump.value_or(1) + 1;
+        const PresentationClipConfig& config = kClips[static_cast<std::size_t>(number - 1)];
+        const int frames = config.end - config.jump.value_or(1) + 1;
         const int notes = std::max(1, (frames * kNominalFrameMs + kNoteMs - 1) / kNoteMs);
         // A pentatonic walk, different for every number, with a rest now and then.
         static constexpr double kScale[] = {261.63, 293.66, 329.63, 392.00, 440.00,
@@ -156,15 +156,15 @@ Sound PresentationClip::soundOf(int number) {
 }
 
 PresentationClip::PresentationClip(int number, ContentVersion version)
-    : m_number(clampNumber(number)), m_spec(kClips[static_cast<std::size_t>(m_number - 1)]),
+    : m_number(clampNumber(number)), m_config(kClips[static_cast<std::size_t>(m_number - 1)]),
       m_version(version) {
-    setTotalFrames(m_spec.end);
+    setTotalFrames(m_config.end);
     addFrameSound(1, soundOf(m_number));
-    if (m_spec.jump) {
-        const int target = *m_spec.jump;
+    if (m_config.jump) {
+        const int target = *m_config.jump;
         setScript(1, [this, target] { gotoAndPlay(target); });
     }
-    setScript(m_spec.end, [this] {
+    setScript(m_config.end, [this] {
         if (auto* panel = dynamic_cast<TimelineClip*>(parent())) {
             panel->gotoAndStop(1);
         }
@@ -172,8 +172,8 @@ PresentationClip::PresentationClip(int number, ContentVersion version)
 }
 
 DisplayObject::Values PresentationClip::values() const {
-    return {{"end", std::to_string(m_spec.end)},
-            {"jump", m_spec.jump ? std::to_string(*m_spec.jump) : std::string{}},
+    return {{"end", std::to_string(m_config.end)},
+            {"jump", m_config.jump ? std::to_string(*m_config.jump) : std::string{}},
             {"number", std::to_string(m_number)}};
 }
 
@@ -228,7 +228,7 @@ void PresentationClip::paint(Painter& painter, const Rect& b) const {
     // How far the presentation has come.
     const Rect bar{b.x + 16, b.y + b.h - 34, b.w - 32, 14};
     painter.fillRect(bar, paper, 7);
-    const double done = static_cast<double>(f) / std::max(1, m_spec.end);
+    const double done = static_cast<double>(f) / std::max(1, m_config.end);
     painter.fillRect({bar.x, bar.y, bar.w * done, bar.h}, base, 7);
 }
 

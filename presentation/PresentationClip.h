@@ -10,7 +10,7 @@
 namespace orvid {
 
 /// The values of one presentation: its end frame and, for some, the frame it jumps to at once.
-struct PresentationClipSpec {
+struct PresentationClipConfig {
     int end = 0;
     std::optional<int> jump;
 };
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] std::string kind() const override { return "PresentationClip"; }
     [[nodiscard]] Values values() const override;
     [[nodiscard]] int number() const { return m_number; }
-    [[nodiscard]] const PresentationClipSpec& spec() const { return m_spec; }
+    [[nodiscard]] const PresentationClipConfig& config() const { return m_config; }
     void paint(Painter& painter, const Rect& bounds) const override;
 
     /// The sound of the clip of that number (made once, then shared).
@@ -37,12 +37,12 @@ public:
 
 private:
     int m_number;
-    PresentationClipSpec m_spec;
+    PresentationClipConfig m_config;
     ContentVersion m_version;
 };
 
 /// Every presentation of the application, numbered from 1 in this order: those that play
 /// straight through, then those with a jump target.
-[[nodiscard]] std::span<const PresentationClipSpec> presentationClipTable();
+[[nodiscard]] std::span<const PresentationClipConfig> presentationClipTable();
 
 } // namespace orvid

@@ -59,7 +59,7 @@ std::shared_ptr<PresentationPanel> makeScreenPanel(const PresentationScreen& scr
                                                    ContentVersion version) {
     const bool sound = version == ContentVersion::SoundVersion;
     const bool closed = sound == screen.closeOnSound;
-    return make<PresentationPanel>(PresentationPanelSpec{screen.panelFrames, closed},
+    return make<PresentationPanel>(PresentationPanelConfig{screen.panelFrames, closed},
                                    screenPanelClips(screen, version), version);
 }
 

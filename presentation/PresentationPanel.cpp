@@ -12,7 +12,7 @@ namespace orvid {
 
 namespace {
 
-constexpr std::array<PresentationPanelSpec, 10> kPanels{{
+constexpr std::array<PresentationPanelConfig, 10> kPanels{{
     {3, false},
     {3, true},
     {4, false},
@@ -37,15 +37,15 @@ void stopAllSound(const DisplayObject& o) {
 
 } // namespace
 
-std::span<const PresentationPanelSpec> presentationPanelTable() {
+std::span<const PresentationPanelConfig> presentationPanelTable() {
     return kPanels;
 }
 
-PresentationPanel::PresentationPanel(PresentationPanelSpec spec, std::vector<int> clips,
+PresentationPanel::PresentationPanel(PresentationPanelConfig config, std::vector<int> clips,
                                      ContentVersion version)
-    : m_spec(spec), m_clips(std::move(clips)), m_version(version) {
-    setTotalFrames(m_spec.frames);
-    for (int frame = 2; frame <= m_spec.frames; ++frame) {
+    : m_config(config), m_clips(std::move(clips)), m_version(version) {
+    setTotalFrames(m_config.frames);
+    for (int frame = 2; frame <= m_config.frames; ++frame) {
         const int number = clipOn(frame);
         if (number > 0) {
             place("presentation", frame, frame, [this, number] {
@@ -55,9 +55,9 @@ PresentationPanel::PresentationPanel(PresentationPanelSpec spec, std::vector<int
             });
         }
     }
-    if (m_spec.closed && m_spec.frames >= 2) {
+    if (m_config.closed && m_config.frames >= 2) {
         // One button on every item frame: moving between items keeps the same instance.
-        place("closed", 2, m_spec.frames, [this] {
+        place("closed", 2, m_config.frames, [this] {
             auto button = make<Button>(
                 Rect{width() - kCloseSize - 6, (kHeader - kCloseSize) / 2, kCloseSize, kCloseSize});
             Look& l = button->look();
@@ -74,7 +74,7 @@ PresentationPanel::PresentationPanel(PresentationPanelSpec spec, std::vector<int
         halt();
         stopAllSound(*this);
     });
-    for (int frame = 2; frame <= m_spec.frames; ++frame) {
+    for (int frame = 2; frame <= m_config.frames; ++frame) {
         setScript(frame, [this] { itemFrameEntered(); });
     }
 }
@@ -82,7 +82,7 @@ PresentationPanel::PresentationPanel(PresentationPanelSpec spec, std::vector<int
 void PresentationPanel::itemFrameEntered() {
     halt();
     stopAllSound(*this);
-    if (!m_spec.closed) {
+    if (!m_config.closed) {
         return;
     }
     if (auto closed = childByName("closed")) {
@@ -97,11 +97,12 @@ void PresentationPanel::itemFrameEntered() {
 
 int PresentationPanel::clipOn(int frame) const {
     const auto index = static_cast<std::size_t>(frame - 2);
-    return frame >= 2 && frame <= m_spec.frames && index < m_clips.size() ? m_clips[index] : 0;
+    return frame >= 2 && frame <= m_config.frames && index < m_clips.size() ? m_clips[index] : 0;
 }
 
 DisplayObject::Values PresentationPanel::values() const {
-    return {{"frames", std::to_string(m_spec.frames)}, {"closed", m_spec.closed ? "yes" : "no"}};
+    return {{"frames", std::to_string(m_config.frames)},
+            {"closed", m_config.closed ? "yes" : "no"}};
 }
 
 Rect PresentationPanel::clipArea() const {

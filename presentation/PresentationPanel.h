@@ -10,7 +10,7 @@ namespace orvid {
 
 /// The values of a presentation panel: its frame count and whether its item frames carry the
 /// close button `closed`.
-struct PresentationPanelSpec {
+struct PresentationPanelConfig {
     int frames = 3;
     bool closed = false;
 };
@@ -22,12 +22,12 @@ class PresentationPanel : public TimelineClip {
 public:
     /// `clips` are the presentation numbers shown on frames 2, 3, ... (0: none on that frame);
     /// the version chooses the look of the panel and its clips.
-    PresentationPanel(PresentationPanelSpec spec, std::vector<int> clips,
+    PresentationPanel(PresentationPanelConfig config, std::vector<int> clips,
                       ContentVersion version = ContentVersion::SoundVersion);
 
     [[nodiscard]] std::string kind() const override { return "PresentationPanel"; }
     [[nodiscard]] Values values() const override;
-    [[nodiscard]] const PresentationPanelSpec& spec() const { return m_spec; }
+    [[nodiscard]] const PresentationPanelConfig& config() const { return m_config; }
     /// The presentation number on a frame (0: none).
     [[nodiscard]] int clipOn(int frame) const;
     void paint(Painter& painter, const Rect& bounds) const override;
@@ -37,12 +37,12 @@ private:
     /// Where the clip of an item frame stands, in the panel's coordinates.
     [[nodiscard]] Rect clipArea() const;
 
-    PresentationPanelSpec m_spec;
+    PresentationPanelConfig m_config;
     std::vector<int> m_clips;
     ContentVersion m_version;
 };
 
 /// The ten panels: five lengths, each once without and once with the close button.
-[[nodiscard]] std::span<const PresentationPanelSpec> presentationPanelTable();
+[[nodiscard]] std::span<const PresentationPanelConfig> presentationPanelTable();
 
 } // namespace orvid

@@ -24,11 +24,11 @@ public:
             return makeCombinedPresentationArea({32, 116, 1216, 580});
         });
         controller->place("ss", 1, 1, [] {
-            return make<PresentationPanel>(PresentationPanelSpec{4, true},
+            return make<PresentationPanel>(PresentationPanelConfig{4, true},
                                            std::vector<int>{2, 3, 4});
         });
         controller->place("vv", 1, 1, [] {
-            return make<PresentationPanel>(PresentationPanelSpec{4, false},
+            return make<PresentationPanel>(PresentationPanelConfig{4, false},
                                            std::vector<int>{5, 6, 7});
         });
         ts.stage.setRoot(controller);
@@ -146,7 +146,7 @@ TEST(CombinedPresentation, PresentationEndBringsSvBackToRest) {
     s.tap(1, "btn1");
     auto clip = std::dynamic_pointer_cast<PresentationClip>(s.sv()->childByName("presentation"));
     ASSERT_TRUE(clip);
-    s.ts.ticks(clip->spec().end - clip->spec().jump.value_or(1));
+    s.ts.ticks(clip->config().end - clip->config().jump.value_or(1));
     EXPECT_EQ(s.sv()->currentFrame(), 1);
     s.ts.ticks(5);
     EXPECT_EQ(s.sv()->currentFrame(), 1);

@@ -67,7 +67,9 @@ struct Click {
     bool stops;
 };
 
-void PrintTo(const Click& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Click& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class CardClick : public ::testing::TestWithParam<Click> {};
 

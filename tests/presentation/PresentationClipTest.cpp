@@ -16,16 +16,16 @@ TEST(PresentationClip, TableHoldsTheFiftyFourStraightAndTwelveJumpingClips) {
     std::set<int> straightEnds;
     std::multiset<std::pair<int, int>> jumps;
     int smallestGap = 1000;
-    for (const auto& spec : table) {
-        EXPECT_GE(spec.end, 10);
-        EXPECT_LE(spec.end, 376);
-        if (spec.jump) {
-            jumps.insert({*spec.jump, spec.end});
-            EXPECT_TRUE(*spec.jump == 35 || *spec.jump == 40 || *spec.jump == 50 ||
-                        *spec.jump == 80);
-            smallestGap = std::min(smallestGap, spec.end - *spec.jump);
+    for (const auto& config : table) {
+        EXPECT_GE(config.end, 10);
+        EXPECT_LE(config.end, 376);
+        if (config.jump) {
+            jumps.insert({*config.jump, config.end});
+            EXPECT_TRUE(*config.jump == 35 || *config.jump == 40 || *config.jump == 50 ||
+                        *config.jump == 80);
+            smallestGap = std::min(smallestGap, config.end - *config.jump);
         } else {
-            EXPECT_TRUE(straightEnds.insert(spec.end).second) << spec.end << " twice";
+            EXPECT_TRUE(straightEnds.insert(config.end).second) << config.end << " twice";
         }
     }
     EXPECT_EQ(straightEnds.size(), 54u);
@@ -56,26 +56,27 @@ class ClipRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(ClipRun, PlaysFromItsStartToItsEndFrameThenSendsThePanelBack) {
     const int number = GetParam();
-    const PresentationClipSpec spec = presentationClipTable()[static_cast<std::size_t>(number - 1)];
+    const PresentationClipConfig config =
+        presentationClipTable()[static_cast<std::size_t>(number - 1)];
     PanelScreens screens;
     screens.ssClips = {number};
     PresentationStage s(screens);
     s.goTo(*s.ss(), 2);
     auto clip = PresentationStage::clipOf(*s.ss());
     ASSERT_TRUE(clip);
-    const int start = spec.jump.value_or(1);
+    const int start = config.jump.value_or(1);
     EXPECT_EQ(clip->currentFrame(), start);
     EXPECT_TRUE(clip->isPlaying());
     EXPECT_EQ(s.playing(), std::vector<std::string>{soundOf(number)});
 
     const int stops = s.stops();
-    for (int frame = start + 1; frame < spec.end; ++frame) {
+    for (int frame = start + 1; frame < config.end; ++frame) {
         s.ticks(1);
         ASSERT_EQ(clip->currentFrame(), frame);
         ASSERT_EQ(s.ss()->currentFrame(), 2) << "returned early, before frame " << frame;
     }
     s.ticks(1);
-    EXPECT_EQ(clip->currentFrame(), spec.end);
+    EXPECT_EQ(clip->currentFrame(), config.end);
     EXPECT_EQ(s.ss()->currentFrame(), 1);
     EXPECT_FALSE(s.ss()->isPlaying());
     EXPECT_EQ(s.stops(), stops + 1);
@@ -155,9 +156,9 @@ TEST(PresentationClip, EndingSilencesTheOtherPanelButLeavesItsFrame) {
 TEST(PresentationClip, ClipsWithTheSameEndFrameDifferInTheirStart) {
     for (auto [straight, jumping] : {std::pair{21, 56}, {23, 59}, {25, 60}, {43, 63}}) {
         PresentationClip a(straight), b(jumping);
-        ASSERT_EQ(a.spec().end, b.spec().end);
-        EXPECT_FALSE(a.spec().jump);
-        EXPECT_TRUE(b.spec().jump);
+        ASSERT_EQ(a.config().end, b.config().end);
+        EXPECT_FALSE(a.config().jump);
+        EXPECT_TRUE(b.config().jump);
     }
 }
 

@@ -12,19 +12,20 @@ PresentationStage::PresentationStage(PanelScreens screens) {
             ts.stage.services().mixer->stopAll();
         });
     }
-    auto panel = [](PresentationPanelSpec spec, std::vector<int> clips, ContentVersion version) {
+    auto panel = [](PresentationPanelConfig config, std::vector<int> clips,
+                    ContentVersion version) {
         return [=] {
-            auto p = make<PresentationPanel>(spec, clips, version);
+            auto p = make<PresentationPanel>(config, clips, version);
             p->setBounds({600, 100, 320, 400});
             return p;
         };
     };
     controller->place("ss", 1, 1,
-                      panel(screens.ssSpec, screens.ssClips, ContentVersion::SoundVersion));
+                      panel(screens.ssConfig, screens.ssClips, ContentVersion::SoundVersion));
     controller->place("vv", 1, 1,
-                      panel(screens.vvSpec, screens.vvClips, ContentVersion::SignVersion));
+                      panel(screens.vvConfig, screens.vvClips, ContentVersion::SignVersion));
     controller->place("vv", 3, 3,
-                      panel(screens.vvSpec, screens.vvClips, ContentVersion::SignVersion));
+                      panel(screens.vvConfig, screens.vvClips, ContentVersion::SignVersion));
     controller->place("card", 1, 3, [config = screens.cardConfig] {
         auto card = make<ItemCard>(config, "Item");
         card->setBounds({40, 100, 300, 120});

@@ -18,9 +18,9 @@ namespace orvid::test {
 ///   frame 2 "bare":  the card `card` again, and no panels;
 ///   frame 3 "signs": `vv` only, and the card `card`.
 struct PanelScreens {
-    PresentationPanelSpec ssSpec{6, true};
+    PresentationPanelConfig ssConfig{6, true};
     std::vector<int> ssClips{1, 2, 3, 4, 5};
-    PresentationPanelSpec vvSpec{6, true};
+    PresentationPanelConfig vvConfig{6, true};
     std::vector<int> vvClips{6, 7, 8, 9, 10};
     ItemCardConfig cardConfig{1, "ss", "vv", 2, 2};
     ItemCardConfig deepConfig{3, "ss", "vv", 4, 4};

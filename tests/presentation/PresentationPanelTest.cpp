@@ -33,7 +33,9 @@ struct Transition {
     bool stops;    // whether the panel's frame script ran (halt and global sound stop)
 };
 
-void PrintTo(const Transition& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Transition& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class PanelTransition : public ::testing::TestWithParam<Transition> {};
 
@@ -53,7 +55,7 @@ TEST_P(PanelTransition, EndsOnTheExpectedFrameAndRunsTheScriptOnlyOnAChange) {
         s.goTo(*s.ss(), t.cardFrame);
         break;
     case Move::ClipEnds:
-        s.ticks(clipBefore->spec().end - 1);
+        s.ticks(clipBefore->config().end - 1);
         break;
     case Move::Closed:
         s.tap(*s.ss()->childByName("closed"));
@@ -78,6 +80,7 @@ TEST_P(PanelTransition, EndsOnTheExpectedFrameAndRunsTheScriptOnlyOnAChange) {
     auto clipAfter = PresentationStage::clipOf(*s.ss());
     if (t.to == 1) {
         EXPECT_FALSE(clipAfter);
+        EXPECT_FALSE(s.ss()->childByName("closed")) << "the idle frame shows no close button";
     } else if (t.stops) {
         ASSERT_TRUE(clipAfter);
         EXPECT_NE(clipAfter, clipBefore) << "a new item frame starts its presentation anew";
@@ -212,12 +215,13 @@ TEST(PresentationPanel, ValuesTellTheTenPanelsApart) {
     const auto table = presentationPanelTable();
     ASSERT_EQ(table.size(), 10u);
     std::map<int, int> closedPerLength, openPerLength;
-    for (const auto& spec : table) {
-        (spec.closed ? closedPerLength : openPerLength)[spec.frames]++;
-        PresentationPanel panel(spec, {});
-        EXPECT_EQ(panel.totalFrames(), spec.frames);
-        EXPECT_EQ(panel.values(), (DisplayObject::Values{{"frames", std::to_string(spec.frames)},
-                                                         {"closed", spec.closed ? "yes" : "no"}}));
+    for (const auto& config : table) {
+        (config.closed ? closedPerLength : openPerLength)[config.frames]++;
+        PresentationPanel panel(config, {});
+        EXPECT_EQ(panel.totalFrames(), config.frames);
+        EXPECT_EQ(panel.values(),
+                  (DisplayObject::Values{{"frames", std::to_string(config.frames)},
+                                         {"closed", config.closed ? "yes" : "no"}}));
     }
     const std::map<int, int> onceEach{{3, 1}, {4, 1}, {5, 1}, {6, 1}, {8, 1}};
     EXPECT_EQ(closedPerLength, onceEach);
@@ -226,7 +230,7 @@ TEST(PresentationPanel, ValuesTellTheTenPanelsApart) {
 
 TEST(PresentationPanel, PanelWithoutCloseButtonHasNoneOnItemFrames) {
     PanelScreens screens;
-    screens.ssSpec = {4, false};
+    screens.ssConfig = {4, false};
     PresentationStage s(screens);
     s.goTo(*s.ss(), 2);
     EXPECT_FALSE(s.ss()->childByName("closed"));

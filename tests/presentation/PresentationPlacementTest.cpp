@@ -50,11 +50,12 @@ TEST_F(LaidOutApplication, PanelScreensOfferEveryPresentationFromTheirCards) {
         auto ss = app->child<PresentationPanel>("ss");
         auto vv = app->child<PresentationPanel>("vv");
         ASSERT_TRUE(ss && vv);
-        const int n = ss->spec().frames;
-        EXPECT_EQ(vv->spec().frames, n);
-        EXPECT_NE(ss->spec().closed, vv->spec().closed) << "one of the pair has the close button";
-        panels.insert({n, ss->spec().closed});
-        panels.insert({n, vv->spec().closed});
+        const int n = ss->config().frames;
+        EXPECT_EQ(vv->config().frames, n);
+        EXPECT_NE(ss->config().closed, vv->config().closed)
+            << "one of the pair has the close button";
+        panels.insert({n, ss->config().closed});
+        panels.insert({n, vv->config().closed});
         for (int f = 2; f <= n; ++f) {
             EXPECT_TRUE(clips.insert(ss->clipOn(f)).second);
             EXPECT_TRUE(clips.insert(vv->clipOn(f)).second);
@@ -82,8 +83,8 @@ TEST_F(LaidOutApplication, PanelScreensOfferEveryPresentationFromTheirCards) {
     EXPECT_EQ(*clips.begin(), 1);
     EXPECT_EQ(*clips.rbegin(), 66);
     std::multiset<std::pair<int, bool>> allPanels;
-    for (const auto& spec : presentationPanelTable()) {
-        allPanels.insert({spec.frames, spec.closed});
+    for (const auto& config : presentationPanelTable()) {
+        allPanels.insert({config.frames, config.closed});
     }
     for (const auto& p : allPanels) {
         EXPECT_TRUE(panels.count(p)) << p.first << (p.second ? " with" : " without") << " close";
