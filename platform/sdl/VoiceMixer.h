@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/timeline/Sound.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace orvid {
+
+/// Mixes the sounds that play into an output stream of signed 16-bit interleaved samples:
+/// each sound is resampled to the output rate and spread over the output channels, scaled by
+/// the global volume and added. render() may run on the audio thread while the rest is called
+/// from the loop.
+class VoiceMixer {
+public:
+    VoiceMixer(int outputRate, int outputChannels);
+
+    /// Starts a sound from its beginning.
+    void play(const Sound& sound);
+    /// Stops every sound playing now.
+    void stopAll();
+    /// Scales every sound from the next rendered sample on (clamped to 0..1).
+    void setVolume(double volume);
+    [[nodiscard]] double volume() const;
+    /// How many sounds have samples left to play.
+    [[nodiscard]] std::size_t playingCount() const;
+    /// Fills `frames` output frames (frames x channels samples); sounds that end are dropped.
+    void render(std::int16_t* out, std::size_t frames);
+
+    [[nodiscard]] int outputRate() const { return m_rate; }
+    [[nodiscard]] int outputChannels() const { return m_channels; }
+
+private:
+    struct Voice {
+        Sound sound;
+        double position; ///< in source frames
+        double step;     ///< source frames per output frame
+    };
+    [[nodiscard]] double sampleAt(const Voice& v, std::size_t frame, int channel) const;
+
+    const int m_rate;
+    const int m_channels;
+    mutable std::mutex m_mutex;
+    std::vector<Voice> m_voices;
+    std::vector<float> m_mix;
+    double m_volume = 1.0;
+};
+
+} // namespace orvid

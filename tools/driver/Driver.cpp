@@ -1,0 +1,556 @@
+#include "tools/driver/Driver.h"
+
+#include "app/Application.h"
+#include "platform/timeline/TimelineClip.h"
+#include "say_movie/SayMovies.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace orvid {
+
+namespace {
+
+constexpr const char* kUsageTick = "usage: tick [N]";
+
+std::vector<std::string> splitWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        }
+        if (i > start) {
+            words.emplace_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+std::optional<long long> parseInt(const std::string& s, long long lo, long long hi) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size() || v < lo || v > hi) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<double> parseNumber(const std::string& s) {
+    // strtod accepts what from_chars does and more; the whole word must be the number.
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v == 0 ? 0.0 : v);
+    return buf;
+}
+
+// Answers are one line each: line breaks inside a value are written as "\n".
+std::string oneLine(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ok(std::string_view value = {}) {
+    return value.empty() ? "ok" : "ok " + oneLine(value);
+}
+
+std::string error(std::string_view reason) {
+    return "error: " + oneLine(reason);
+}
+
+std::string flag(bool b) {
+    return b ? "1" : "0";
+}
+
+std::string join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& s : items) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += s;
+    }
+    return out;
+}
+
+std::string describeValues(const DisplayObject& o) {
+    std::string out = o.kind();
+    for (const auto& [field, value] : o.values()) {
+        out += " " + field + "=" + value;
+    }
+    return out;
+}
+
+void collect(const DisplayObject::Ptr& o, std::vector<DisplayObject::Ptr>& out) {
+    out.push_back(o);
+    for (const auto& c : o->children()) {
+        collect(c, out);
+    }
+}
+
+} // namespace
+
+Driver::Driver(const DriverOptions& options) : m_device(options.deviceRoot) {}
+
+Driver::~Driver() {
+    // The tree goes before the services it may still reach.
+    if (m_stage) {
+        m_stage->setRoot(nullptr);
+    }
+    m_stage.reset();
+}
+
+std::optional<AppSettings> Driver::settingsFor(const DriverOptions& options, std::string& err) {
+    AppSettings settings = AppSettings::buildDefaults();
+    if (options.lessonServerHost) {
+        settings.lessonServerHost = *options.lessonServerHost;
+    }
+    if (options.probeHost) {
+        settings.probeHost = *options.probeHost;
+    }
+    if (options.integrityManifest) {
+        std::ifstream in(*options.integrityManifest, std::ios::binary);
+        if (!in) {
+            err = "cannot read the integrity manifest '" + *options.integrityManifest + "'";
+            return std::nullopt;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        settings.lessonIntegrityReferences = parseSha256Manifest(text.str());
+    }
+    return settings;
+}
+
+Services Driver::assembleServices(HeadlessPlatform& platform, DeviceServices& device) {
+    Services s = platform.services();
+    device.plugInto(s);
+    return s;
+}
+
+std::unique_ptr<Driver> Driver::make(const DriverOptions& options, std::string& err,
+                                     RootFactory makeRoot) {
+    auto settings = settingsFor(options, err);
+    if (!settings) {
+        return nullptr;
+    }
+    if (!makeRoot) {
+        if (options.say) {
+            const std::string name = *options.say;
+            makeRoot = [name](Stage&, const AppSettings&) -> DisplayObject::Ptr {
+                return makeSayMovie(name);
+            };
+        } else {
+            makeRoot = [](Stage&, const AppSettings& s) -> DisplayObject::Ptr {
+                return makeApplication(s);
+            };
+        }
+    }
+    std::unique_ptr<Driver> d(new Driver(options));
+    d->m_stage =
+        std::make_unique<Stage>(assembleServices(d->m_platform, d->m_device), d->m_platform.clock);
+    auto root = makeRoot(*d->m_stage, *settings);
+    if (!root) {
+        err = options.say ? "no Say movie '" + *options.say + "'" : "no application root";
+        return nullptr;
+    }
+    d->m_stage->setRoot(root);
+    // The platform sends an activate right after launch.
+    d->m_platform.lifecycle.emit(LifecycleEvent::Activate);
+    d->m_stage->flushSounds();
+    return d;
+}
+
+std::string Driver::pathOf(const DisplayObject& object) const {
+    const DisplayObject* root = m_stage->root().get();
+    std::string path;
+    for (const DisplayObject* o = &object; o && o != root; o = o->parent()) {
+        const DisplayObject* parent = o->parent();
+        if (!parent) {
+            return {};
+        }
+        std::string name = o->name();
+        if (name.empty()) {
+            const auto& siblings = parent->children();
+            for (std::size_t i = 0; i < siblings.size(); ++i) {
+                if (siblings[i].get() == o) {
+                    name = "#" + std::to_string(i);
+                }
+            }
+        }
+        path = "/" + name + path;
+    }
+    return path.empty() ? "/" : path;
+}
+
+DisplayObject::Ptr Driver::resolve(std::string_view path) const {
+    DisplayObject::Ptr o = m_stage->root();
+    std::size_t i = 0;
+    while (o && i < path.size()) {
+        std::size_t end = path.find('/', i);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view part = path.substr(i, end - i);
+        i = end + 1;
+        if (part.empty()) {
+            continue;
+        }
+        auto next = o->childByName(part);
+        if (!next && part.size() > 1 && part[0] == '#') {
+            const std::string digits(part.substr(1));
+            if (auto index = parseInt(digits, 0, 1'000'000);
+                index && static_cast<std::size_t>(*index) < o->children().size()) {
+                next = o->children()[static_cast<std::size_t>(*index)];
+            }
+        }
+        o = next;
+    }
+    return o;
+}
+
+std::string Driver::execute(std::string_view line) {
+    if (exitStatus()) {
+        return "quit " + std::to_string(*exitStatus());
+    }
+    std::string answer;
+    try {
+        answer = dispatch(splitWords(line));
+    } catch (const std::exception& e) {
+        answer = error(std::string("internal failure: ") + e.what());
+    } catch (...) {
+        answer = error("internal failure");
+    }
+    if (exitStatus()) {
+        return "quit " + std::to_string(*exitStatus());
+    }
+    return answer;
+}
+
+int Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        out << execute(line) << '\n' << std::flush;
+        if (exitStatus()) {
+            return *exitStatus();
+        }
+        if (!out) {
+            break;
+        }
+    }
+    return 0;
+}
+
+void Driver::frame() {
+    m_platform.clock.advance(m_stage->frameMs());
+    m_stage->runPosted();
+    m_stage->runTimers();
+    m_stage->runPosted();
+    m_stage->tick();
+}
+
+std::string Driver::dispatch(const Args& args) {
+    if (args.empty()) {
+        return error("empty command");
+    }
+    const std::string& cmd = args[0];
+    auto noArgs = [&](const std::function<std::string()>& fn) {
+        return args.size() == 1 ? fn() : error("usage: " + cmd);
+    };
+    if (cmd == "tick") {
+        return tick(args);
+    }
+    if (cmd == "settle") {
+        return settle(args);
+    }
+    if (cmd == "click" || cmd == "press" || cmd == "release" || cmd == "over" || cmd == "out" ||
+        cmd == "leave") {
+        return aimed(args);
+    }
+    if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+        return pointerAt(args);
+    }
+    if (cmd == "key" || cmd == "activate" || cmd == "deactivate") {
+        return noArgs([&] {
+            m_platform.lifecycle.emit(cmd == "key"        ? LifecycleEvent::KeyDown
+                                      : cmd == "activate" ? LifecycleEvent::Activate
+                                                          : LifecycleEvent::Deactivate);
+            m_stage->flushSounds();
+            return ok();
+        });
+    }
+    if (cmd == "get") {
+        return get(args);
+    }
+    if (cmd == "screen") {
+        return noArgs([&] { return get({"get", "/", "screen"}); });
+    }
+    if (cmd == "find") {
+        return find(args);
+    }
+    if (cmd == "describe") {
+        return describe(args);
+    }
+    if (cmd == "sounds") {
+        return noArgs([&] { return ok(std::to_string(m_platform.mixer.playingCount())); });
+    }
+    if (cmd == "volume") {
+        return noArgs([&] { return ok(number(m_platform.mixer.volume())); });
+    }
+    if (cmd == "urls") {
+        return noArgs([&] { return ok(join(m_platform.system.urls())); });
+    }
+    if (cmd == "permission-requests") {
+        return noArgs(
+            [&] { return ok(std::to_string(m_platform.system.permissionRequests().size())); });
+    }
+    if (cmd == "fullscreen") {
+        return noArgs([&] { return ok(flag(m_platform.system.fullScreen())); });
+    }
+    if (cmd == "keep-awake") {
+        return noArgs([&] { return ok(flag(m_platform.system.keepAwake())); });
+    }
+    return error("unknown command '" + cmd + "'");
+}
+
+std::string Driver::tick(const Args& args) {
+    if (args.size() > 2) {
+        return error(kUsageTick);
+    }
+    long long n = 1;
+    if (args.size() == 2) {
+        auto v = parseInt(args[1], 0, 1'000'000);
+        if (!v) {
+            return error(kUsageTick + std::string(" (N from 0 to 1000000)"));
+        }
+        n = *v;
+    }
+    for (long long i = 0; i < n && !exitStatus(); ++i) {
+        frame();
+    }
+    return ok();
+}
+
+std::string Driver::settle(const Args& args) {
+    if (args.size() > 2) {
+        return error("usage: settle [MS]");
+    }
+    long long ms = 5000;
+    if (args.size() == 2) {
+        auto v = parseInt(args[1], 0, 3'600'000);
+        if (!v) {
+            return error("usage: settle [MS] (MS from 0 to 3600000)");
+        }
+        ms = *v;
+    }
+    using std::chrono::steady_clock;
+    const auto deadline = steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        m_stage->runPosted();
+        if (exitStatus()) {
+            return ok();
+        }
+        std::vector<Pollable*> busy;
+        for (Pollable* p : m_stage->services().pollables) {
+            if (p && p->active()) {
+                busy.push_back(p);
+            }
+        }
+        if (busy.empty() && m_platform.events.empty()) {
+            return ok();
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now())
+                .count();
+        if (left <= 0) {
+            return error("still running after " + std::to_string(ms) + " ms");
+        }
+        // Short waits, so that results posted by one service reach the application while
+        // another still runs.
+        const int wait = static_cast<int>(std::min<long long>(left, 50));
+        for (std::size_t i = 0; i < busy.size(); ++i) {
+            busy[i]->poll(i == 0 ? wait : 0);
+        }
+    }
+}
+
+std::string Driver::pointerAt(const Args& args) {
+    if (args.size() != 3) {
+        return error("usage: " + args[0] + " X Y");
+    }
+    auto x = parseNumber(args[1]);
+    auto y = parseNumber(args[2]);
+    if (!x || !y) {
+        return error("X and Y must be numbers");
+    }
+    const std::string& cmd = args[0];
+    if (cmd == "tap") {
+        m_stage->pointerDown(*x, *y);
+        m_stage->pointerUp(*x, *y);
+    } else if (cmd == "down") {
+        m_stage->pointerDown(*x, *y);
+    } else if (cmd == "move") {
+        m_stage->pointerMove(*x, *y);
+    } else {
+        m_stage->pointerUp(*x, *y);
+    }
+    return ok();
+}
+
+std::string Driver::aimed(const Args& args) {
+    if (args.size() != 2) {
+        return error("usage: " + args[0] + " PATH");
+    }
+    auto target = resolve(args[1]);
+    if (!target) {
+        return error("no object at '" + args[1] + "'");
+    }
+    const std::string& cmd = args[0];
+    const EventType type = cmd == "click"     ? EventType::Click
+                           : cmd == "press"   ? EventType::Press
+                           : cmd == "release" ? EventType::Release
+                           : cmd == "over"    ? EventType::RollOver
+                           : cmd == "out"     ? EventType::RollOut
+                                              : EventType::PointerLeave;
+    m_stage->deliver(type, *target);
+    return ok();
+}
+
+std::string Driver::get(const Args& args) {
+    if (args.size() != 3) {
+        return error("usage: get PATH PROP");
+    }
+    const std::string& path = args[1];
+    const std::string& prop = args[2];
+    auto o = resolve(path);
+    if (prop == "exists") {
+        return ok(flag(o != nullptr));
+    }
+    if (!o) {
+        return error("no object at '" + path + "'");
+    }
+    auto* clip = dynamic_cast<TimelineClip*>(o.get());
+    auto needClip = [&](auto fn) -> std::string {
+        return clip ? ok(fn()) : error("'" + path + "' is not a clip");
+    };
+    if (prop == "frame") {
+        return needClip([&] { return std::to_string(clip->currentFrame()); });
+    }
+    if (prop == "label") {
+        return needClip([&] { return clip->currentLabel(); });
+    }
+    if (prop == "playing") {
+        return needClip([&] { return flag(clip->isPlaying()); });
+    }
+    if (prop == "screen") {
+        auto* controller = dynamic_cast<TimelineClip*>(m_stage->root().get());
+        return controller ? ok(controller->currentLabel()) : error("the root is not a clip");
+    }
+    const Rect b = o->globalBounds();
+    if (prop == "visible") {
+        return ok(flag(o->visible()));
+    }
+    if (prop == "text") {
+        return ok(o->look().text);
+    }
+    if (prop == "kind") {
+        return ok(o->kind());
+    }
+    if (prop == "children") {
+        return ok(std::to_string(o->children().size()));
+    }
+    if (prop == "x") {
+        return ok(number(b.x));
+    }
+    if (prop == "y") {
+        return ok(number(b.y));
+    }
+    if (prop == "width") {
+        return ok(number(b.w));
+    }
+    if (prop == "height") {
+        return ok(number(b.h));
+    }
+    return error("unknown property '" + prop + "'");
+}
+
+std::string Driver::find(const Args& args) {
+    if (args.size() < 2) {
+        return error("usage: find KIND [FIELD=VALUE ...]");
+    }
+    std::vector<std::pair<std::string, std::string>> wanted;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const auto eq = args[i].find('=');
+        if (eq == std::string::npos || eq == 0) {
+            return error("'" + args[i] + "' is not FIELD=VALUE");
+        }
+        wanted.emplace_back(args[i].substr(0, eq), args[i].substr(eq + 1));
+    }
+    std::vector<DisplayObject::Ptr> all;
+    if (m_stage->root()) {
+        collect(m_stage->root(), all);
+    }
+    std::vector<std::string> paths;
+    for (const auto& o : all) {
+        if (o->kind() != args[1]) {
+            continue;
+        }
+        const auto values = o->values();
+        bool match = true;
+        for (const auto& [field, value] : wanted) {
+            bool found = false;
+            for (const auto& [f, v] : values) {
+                found = found || (f == field && v == value);
+            }
+            match = match && found;
+        }
+        if (match) {
+            paths.push_back(pathOf(*o));
+        }
+    }
+    return ok(join(paths));
+}
+
+std::string Driver::describe(const Args& args) {
+    if (args.size() != 2) {
+        return error("usage: describe PATH");
+    }
+    auto o = resolve(args[1]);
+    if (!o) {
+        return error("no object at '" + args[1] + "'");
+    }
+    return ok(describeValues(*o));
+}
+
+} // namespace orvid
