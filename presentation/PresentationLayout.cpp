@@ -8,16 +8,21 @@ namespace orvid {
 
 namespace {
 
-// In order, each screen takes the next presentations: 2 × (panel frames − 1) of them.
-constexpr std::array<PresentationScreen, 8> kScreens{{
-    {"Deaf_T01", 8, true, true, 1},
-    {"Deaf_T02", 6, false, true, 15},
-    {"Deaf_T03", 5, true, true, 25},
-    {"Deaf_T04", 4, false, false, 33},
-    {"Blind_T01", 3, true, false, 39},
-    {"Autism_T01", 4, false, false, 43},
-    {"Paralysis_T01", 6, true, true, 49},
-    {"Retardation_T01", 5, false, true, 59},
+// In order, each screen takes the next presentations: 2 × (panel frames − 1) of them. The long
+// panels stand on category screens, whose scroll lists carry the cards with three parent steps
+// (frames 2 to 8); topic screens carry the cards that stand on the screen (frames 2 to 4).
+constexpr std::array<PresentationScreen, 11> kScreens{{
+    {"Blind", 8, true, "BlindList", 1},
+    {"Autism", 6, false, "AutismList", 15},
+    {"Retardation", 5, true, "RetardationList", 25},
+    {"Deaf_T01", 4, false, "", 33},
+    {"Deaf_T02", 3, true, "", 39},
+    {"Deaf_T03", 3, false, "", 43},
+    {"Deaf_T04", 3, true, "", 47},
+    {"Blind_T01", 3, false, "", 51},
+    {"Autism_T01", 3, true, "", 55},
+    {"Paralysis_T01", 3, false, "", 59},
+    {"Retardation_T01", 3, true, "", 63},
 }};
 
 constexpr int kCombinedColumns = 4;
@@ -64,7 +69,7 @@ std::shared_ptr<PresentationPanel> makeScreenPanel(const PresentationScreen& scr
 }
 
 std::vector<ItemCardConfig> screenCardConfigs(const PresentationScreen& screen) {
-    const int steps = screen.cardsInList ? 3 : 1;
+    const int steps = screen.list.empty() ? 1 : 3;
     std::vector<ItemCardConfig> cards;
     for (const ItemCardConfig& config : itemCardTable()) {
         if (config.steps == steps && config.soundFrame <= screen.panelFrames) {

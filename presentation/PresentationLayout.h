@@ -18,8 +18,10 @@ struct PresentationScreen {
     std::string_view label;
     int panelFrames = 3;      ///< the length of its panel pair
     bool closeOnSound = true; ///< whether `ss` is the panel of the pair with the close button
-    bool cardsInList = false; ///< cards in a scroll list's content (three steps) or on the screen
-    int firstClip = 1;        ///< presentation number on `ss` frame 2; `vv` follows `ss`'s last
+    /// The screen's scroll list whose content holds the cards (three steps); "" for cards
+    /// standing on the screen (one step).
+    std::string_view list{};
+    int firstClip = 1; ///< presentation number on `ss` frame 2; `vv` follows `ss`'s last
 };
 
 /// The screens with a panel pair, each with its own presentations; together they show every

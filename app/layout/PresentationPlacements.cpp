@@ -54,9 +54,9 @@ ScreenContent presentationPlacements(std::string_view screenLabel, const AppSett
     content.onScreen.push_back(panelPlacement(*screen, ContentVersion::SignVersion));
 
     const auto configs = screenCardConfigs(*screen);
-    if (screen->cardsInList) {
-        // Two containers deep: the list's content `vertical` inside the list holder.
-        std::vector<Placement> items;
+    if (!screen->list.empty()) {
+        // Two containers deep: in the content `vertical` of the screen's own scroll list.
+        auto& items = content.inList[std::string(screen->list)];
         const double width = ScrollList::itemWidth(regions::listWindow);
         for (const ItemCardConfig& config : configs) {
             items.push_back({cardName(config), [config, width] {
@@ -65,9 +65,6 @@ ScreenContent presentationPlacements(std::string_view screenLabel, const AppSett
                                  return DisplayObject::Ptr(card);
                              }});
         }
-        content.onScreen.push_back(
-            {"items",
-             [items] { return DisplayObject::Ptr(make<ScrollList>(regions::listWindow, items)); }});
         return content;
     }
     double y = regions::listWindow.y;

@@ -112,10 +112,7 @@ struct Census {
                 home.insert(static_cast<HomeButton*>(h.get())->resets());
             }
             exits += static_cast<int>(findKind(root, "ExitButton").size());
-            // The screen's own menu list; other subsystems may bring lists of their own.
-            for (const auto& l : findKind(root, "ScrollList")) {
-                lists += l->name() == findScreen(label)->list ? 1 : 0;
-            }
+            lists += static_cast<int>(findKind(root, "ScrollList").size());
         }
     }
     std::map<std::string, std::vector<std::string>> menuAt;
