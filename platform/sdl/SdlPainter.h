@@ -51,6 +51,7 @@ private:
         bool used = true;
     };
     [[nodiscard]] TTF_Font* font(int size, bool bold);
+    void setColor(Color c);
     void fillPolygon(const std::vector<Point>& points, Color c);
     void applyClip();
     [[nodiscard]] static std::vector<Point> roundedOutline(const Rect& r, double radius,
