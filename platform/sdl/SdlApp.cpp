@@ -123,8 +123,7 @@ void SdlLoop::wait(std::int64_t ms) {
             waited = true;
         }
     }
-    // The event that ends the wait is handled here: SDL's wait without an event to fill in
-    // returns at once on some video drivers, which would make this loop spin.
+    // The event that ends the wait is handled at once.
     SDL_Event e;
     if (!waited && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
         handle(e);
