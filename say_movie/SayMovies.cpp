@@ -1,9 +1,42 @@
 #include "say_movie/SayMovies.h"
 
+#include "say_movie/SayMovie.h"
+
+#include <array>
+
 namespace orvid {
 
-std::vector<std::string> sayMovieNames() { return {}; }
+namespace {
 
-std::shared_ptr<TimelineClip> makeSayMovie(std::string_view) { return nullptr; }
+constexpr std::array<SayMovieEntry, 19> table{{
+    {"Say_01_S", 450}, {"Say_02_S", 445}, {"Say_03_S", 255}, {"Say_04_S", 235}, {"Say_05_S", 240},
+    {"Say_06_S", 215}, {"Say_07_S", 250}, {"Say_08_S", 200}, {"Say_09_S", 335}, {"Say_10_S", 220},
+    {"Say_11_S", 230}, {"Say_12_S", 205}, {"Say_13_S", 225}, {"Say_15_S", 305}, {"Say_16_S", 460},
+    {"Say_18_S", 525}, {"Say_19_S", 385}, {"Say_21_S", 345}, {"Say_22_S", 415},
+}};
+
+} // namespace
+
+std::span<const SayMovieEntry> sayMovieTable() {
+    return table;
+}
+
+std::vector<std::string> sayMovieNames() {
+    std::vector<std::string> names;
+    names.reserve(table.size());
+    for (const auto& e : table) {
+        names.emplace_back(e.name);
+    }
+    return names;
+}
+
+std::shared_ptr<TimelineClip> makeSayMovie(std::string_view name) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].name == name) {
+            return make<SayMovie>(std::string(name), table[i].stopFrame, static_cast<int>(i));
+        }
+    }
+    return nullptr;
+}
 
 } // namespace orvid

@@ -3,11 +3,21 @@
 #include "platform/timeline/TimelineClip.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvid {
+
+/// One Say movie of the application package: its name and the stop frame of its main video.
+struct SayMovieEntry {
+    std::string_view name;
+    int stopFrame;
+};
+
+/// The Say movies of the application package, in order.
+[[nodiscard]] std::span<const SayMovieEntry> sayMovieTable();
 
 /// The names of the Say movies of the application package, in order.
 [[nodiscard]] std::vector<std::string> sayMovieNames();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "app/layout/Placement.h"
 #include "platform/timeline/DisplayObject.h"
 
 #include <functional>
@@ -9,13 +10,6 @@
 #include <vector>
 
 namespace orvid {
-
-/// A child that a screen of the screen controller shows: its instance name and how to make it
-/// (the factory sets its position and size).
-struct Placement {
-    std::string name;
-    std::function<DisplayObject::Ptr()> make;
-};
 
 /// The lesson download panels that the screen of that label shows.
 [[nodiscard]] std::vector<Placement> lessonPlacements(std::string_view screenLabel,

@@ -21,10 +21,14 @@ void HeadlessMixer::stopAll() {
     ++m_stops;
 }
 
+void HeadlessMixer::stop(const SoundData& sound) {
+    std::erase_if(m_voices, [&](const Voice& v) { return v.sound.get() == &sound; });
+}
+
 std::size_t HeadlessMixer::playingCount() const {
     const double now = static_cast<double>(m_clock.nowMs());
-    return static_cast<std::size_t>(std::count_if(
-        m_voices.begin(), m_voices.end(), [now](const Voice& v) { return v.endMs > now; }));
+    return static_cast<std::size_t>(std::count_if(m_voices.begin(), m_voices.end(),
+                                                  [now](const Voice& v) { return v.endMs > now; }));
 }
 
 std::vector<std::string> HeadlessMixer::playingNames() const {

@@ -16,6 +16,7 @@ public:
 
     void play(const Sound& sound) override;
     void stopAll() override;
+    void stop(const SoundData& sound) override;
     void setVolume(double volume) override { m_volume = volume; }
     [[nodiscard]] double volume() const override { return m_volume; }
     [[nodiscard]] std::size_t playingCount() const override;

@@ -15,6 +15,12 @@ public:
     virtual void play(const Sound& sound) = 0;
     /// Stops every sound playing now.
     virtual void stopAll() = 0;
+    /// Stops the voices playing these samples: an unloaded movie takes its own sounds with it.
+    /// A mixer that cannot tell its voices apart stops them all rather than leave them on.
+    virtual void stop(const SoundData& sound) {
+        (void)sound;
+        stopAll();
+    }
     /// Scales every sound, now and later (0 mutes, 1 is full volume).
     virtual void setVolume(double volume) = 0;
     [[nodiscard]] virtual double volume() const = 0;

@@ -46,13 +46,31 @@ void DisplayObject::attach(const Ptr& child, std::size_t index) {
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->m_parent = this;
     child->adopt(m_home);
+    // The objects already below the child join the stage with it and hear of it after it;
+    // those its start makes below it hear of it as each of them is attached.
+    std::vector<Ptr> joining;
+    if (onStage()) {
+        collectDescendants(*child, joining);
+    }
     if (!child->m_started) {
         child->m_started = true;
         child->start();
     }
-    if (child->m_parent == this && child->onStage() && child->hasListeners(EventType::AddedToStage)) {
-        Event e{EventType::AddedToStage, child.get()};
-        child->dispatch(e);
+    if (child->m_parent != this || !child->onStage()) {
+        return;
+    }
+    joining.insert(joining.begin(), child);
+    for (const auto& o : joining) {
+        if (o->onStage() && o->hasListeners(EventType::AddedToStage)) {
+            o->dispatch(Event{EventType::AddedToStage, o.get()});
+        }
+    }
+}
+
+void DisplayObject::collectDescendants(const DisplayObject& o, std::vector<Ptr>& out) {
+    for (const auto& c : o.m_children) {
+        out.push_back(c);
+        collectDescendants(*c, out);
     }
 }
 

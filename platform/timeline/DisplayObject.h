@@ -120,6 +120,7 @@ private:
     friend class Stage;
     void attach(const Ptr& child, std::size_t index);
     void adopt(Stage* home);
+    static void collectDescendants(const DisplayObject& o, std::vector<Ptr>& out);
 
     std::string m_name;
     DisplayObject* m_parent = nullptr;

@@ -53,5 +53,21 @@ TEST(Listeners, LifecycleListenersAreKeyedAndStopAfterAQuit) {
     EXPECT_EQ(life.exitStatus(), 0);
 }
 
+TEST(AddedToStage, ReachesEveryObjectOfASubtreeThatJoinsTheStageOnce) {
+    test::TestStage t;
+    auto holder = make<TimelineClip>(1);
+    auto inner = make<TimelineClip>(2);
+    inner->place("made", 1, 2, [] { return make<DisplayObject>(); });
+    holder->addChild(inner); // both off the stage: nobody hears anything yet
+    test::Recorder log;
+    holder->on(EventType::AddedToStage, "log", log.handler("holder"));
+    inner->on(EventType::AddedToStage, "log", log.handler("inner"));
+    inner->childByName("made")->on(EventType::AddedToStage, "log", log.handler("made"));
+    t.stage.setRoot(holder);
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"holder", "inner", "made"}));
+    inner->gotoAndStop(2); // a kept child does not join again
+    EXPECT_EQ(log.log().size(), 3u);
+}
+
 } // namespace
 } // namespace orvid

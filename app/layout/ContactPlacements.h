@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/layout/ScreenContent.h"
+
+#include <string_view>
+
+namespace orvid {
+
+/// The contact screen `ContactUS`, the links list (as the `vertical` of its scroll list), the
+/// slide sequences and the auto-advance clip that the screen of that label shows.
+[[nodiscard]] ScreenContent contactPlacements(std::string_view screenLabel,
+                                              const AppSettings& settings);
+
+} // namespace orvid

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvid::swf {
+
+/// The three container forms: plain, zlib-compressed and LZMA-compressed.
+enum class SwfForm { Plain, Zlib, Lzma };
+
+/// A rectangle in twips (1/20 pixel), as the movie header stores its stage.
+struct SwfRect {
+    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+
+    [[nodiscard]] double widthPx() const { return (xMax - xMin) / 20.0; }
+    [[nodiscard]] double heightPx() const { return (yMax - yMin) / 20.0; }
+    friend bool operator==(const SwfRect&, const SwfRect&) = default;
+};
+
+/// A sound decoded into memory: signed 16-bit samples, interleaved by channel.
+struct SwfSound {
+    /// The character id of an event sound (0 for the movie's streamed sound).
+    std::uint16_t id = 0;
+    /// The exported class name, when the movie gives one.
+    std::string name;
+    int sampleRate = 44100;
+    int channels = 1;
+    std::vector<std::int16_t> samples;
+};
+
+/// A sound that starts when a frame is entered.
+struct SwfFrameSound {
+    int frame = 1;
+    /// Index into SwfMovie::sounds.
+    std::size_t sound = 0;
+};
+
+/// What a player of this project keeps of a movie.
+struct SwfMovie {
+    SwfForm form = SwfForm::Plain;
+    int version = 0;
+    /// The uncompressed file length the header declares.
+    std::uint32_t fileLength = 0;
+    SwfRect stage;
+    /// Frames per second (the header's 8.8 fixed-point value).
+    double frameRate = 0;
+    /// The frame count the header declares.
+    int declaredFrames = 0;
+    /// The frames of the main timeline (its ShowFrame tags; at least 1).
+    int frames = 1;
+    /// The background colour as 0xRRGGBB (white when the movie sets none).
+    std::uint32_t background = 0xFFFFFF;
+    bool hasBackground = false;
+    /// Frame labels by frame, in frame order.
+    std::vector<std::pair<int, std::string>> labels;
+    std::vector<SwfSound> sounds;
+    std::vector<SwfFrameSound> frameSounds;
+};
+
+/// Caps that keep hostile input from taking memory: every size is bounded by a fixed amount
+/// plus a multiple of the input's own size, and by an absolute ceiling.
+struct SwfLimits {
+    std::uint64_t fixedBytes = 16u << 20;
+    /// How many times its own size a compressed movie may grow when inflated.
+    std::uint64_t inflateRatio = 64;
+    /// How many times the input's size the decoded sounds may take, in bytes.
+    std::uint64_t soundRatio = 32;
+    std::uint64_t absoluteBytes = 512u << 20;
+    /// How deep sprites may nest inside sprites.
+    int maxSpriteDepth = 8;
+
+    [[nodiscard]] std::uint64_t maxBody(std::size_t inputSize) const {
+        return capped(inflateRatio, inputSize);
+    }
+    [[nodiscard]] std::uint64_t maxSoundBytes(std::size_t inputSize) const {
+        return capped(soundRatio, inputSize);
+    }
+
+private:
+    [[nodiscard]] std::uint64_t capped(std::uint64_t ratio, std::size_t inputSize) const {
+        const std::uint64_t grown = fixedBytes + ratio * static_cast<std::uint64_t>(inputSize);
+        return grown < absoluteBytes ? grown : absoluteBytes;
+    }
+};
+
+} // namespace orvid::swf

@@ -1,0 +1,186 @@
+#include "say_movie/MainVideoClip.h"
+
+#include "say_movie/PauseToggle.h"
+#include "say_movie/ReplayButton.h"
+#include "say_movie/SayButton.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace orvid {
+
+namespace {
+
+constexpr double keyW = 150, keyH = 90, keyGap = 20;
+constexpr double keyY = MainVideoClip::height - MainVideoClip::barHeight + 15;
+constexpr double rowX = (MainVideoClip::width - 3 * keyW - 2 * keyGap) / 2;
+constexpr Rect rewindBox{rowX, keyY, keyW, keyH};
+constexpr Rect pauseBox{rowX + keyW + keyGap, keyY, keyW, keyH};
+constexpr Rect fastforwardBox{rowX + 2 * (keyW + keyGap), keyY, keyW, keyH};
+constexpr Rect replayBox{MainVideoClip::width - keyW - 40, keyY, keyW, keyH};
+
+constexpr Color barFill = Color::rgb(0x141c24);
+constexpr Color barText = Color::rgb(0x9fb7cc);
+
+} // namespace
+
+MainVideoClip::MainVideoClip(int stopFrame, int totalFrames, SayScene scene)
+    : TimelineClip(std::max(std::max(1, stopFrame), totalFrames)),
+      m_stopFrame(std::clamp(stopFrame, 1, this->totalFrames())), m_scene(std::move(scene)) {
+    setSize(width, height);
+    const int last = this->totalFrames();
+    place("btn_pause", 1, last, [] {
+        auto toggle = make<PauseToggle>(pauseBox.w, pauseBox.h);
+        toggle->setPosition(pauseBox.x, pauseBox.y);
+        return toggle;
+    });
+    place("btn_fastforward", 1, last, [] {
+        return make<SayButton>(SayButton::Symbol::FastForward, "FAST-FWD", fastforwardBox);
+    });
+    place("btn_rewind", 1, last,
+          [] { return make<SayButton>(SayButton::Symbol::Rewind, "REWIND", rewindBox); });
+    place("replay_button", 1, last, [] {
+        auto replay = make<ReplayButton>(replayBox.w, replayBox.h);
+        replay->setPosition(replayBox.x, replayBox.y);
+        return replay;
+    });
+    setScript(1, [this] {
+        setUp();
+        if (m_stopFrame == 1) {
+            halt();
+        }
+    });
+    if (m_stopFrame > 1) {
+        setScript(m_stopFrame, [this] { halt(); });
+    }
+}
+
+DisplayObject::Values MainVideoClip::values() const {
+    return {{"stop", std::to_string(m_stopFrame)}, {"frames", std::to_string(totalFrames())}};
+}
+
+std::shared_ptr<TimelineClip> MainVideoClip::btn_pause() const {
+    return child<TimelineClip>("btn_pause");
+}
+
+DisplayObject::Ptr MainVideoClip::btn_fastforward() const {
+    return childByName("btn_fastforward");
+}
+
+DisplayObject::Ptr MainVideoClip::btn_rewind() const {
+    return childByName("btn_rewind");
+}
+
+void MainVideoClip::setUp() {
+    m_rewindDown = 0;
+    m_fastforwardDown = 0;
+    m_BUTTON_DELAY = 90;
+
+    std::weak_ptr<DisplayObject> weak = shared_from_this();
+    auto bind = [weak](void (MainVideoClip::*handler)(const Event&)) {
+        return [weak, handler](const Event& e) {
+            if (auto self = std::static_pointer_cast<MainVideoClip>(weak.lock())) {
+                ((*self).*handler)(e);
+            }
+        };
+    };
+    if (auto b = btn_rewind()) {
+        b->on(EventType::Press, "Rewind_Down", bind(&MainVideoClip::Rewind_Down));
+        b->on(EventType::Release, "Rewind_Up", bind(&MainVideoClip::Rewind_Up));
+        b->on(EventType::EnterFrame, "Rewind_EnterFrame", bind(&MainVideoClip::Rewind_EnterFrame));
+        b->on(EventType::PointerLeave, "Rewind_Up", bind(&MainVideoClip::Rewind_Up));
+    }
+    if (auto b = btn_fastforward()) {
+        b->on(EventType::Press, "FastForward_Down", bind(&MainVideoClip::FastForward_Down));
+        b->on(EventType::Release, "FastForward_Up", bind(&MainVideoClip::FastForward_Up));
+        b->on(EventType::EnterFrame, "FastForward_EnterFrame",
+              bind(&MainVideoClip::FastForward_EnterFrame));
+        b->on(EventType::PointerLeave, "FastForward_Up", bind(&MainVideoClip::FastForward_Up));
+    }
+}
+
+void MainVideoClip::Rewind_Down(const Event&) {
+    m_rewindDown = 1;
+}
+
+void MainVideoClip::Rewind_Up(const Event&) {
+    m_rewindDown = 0;
+}
+
+void MainVideoClip::Rewind_EnterFrame(const Event&) {
+    holdTick(m_rewindDown, -1);
+}
+
+void MainVideoClip::FastForward_Down(const Event&) {
+    m_fastforwardDown = 1;
+}
+
+void MainVideoClip::FastForward_Up(const Event&) {
+    m_fastforwardDown = 0;
+}
+
+void MainVideoClip::FastForward_EnterFrame(const Event&) {
+    holdTick(m_fastforwardDown, 1);
+}
+
+// A go-to in this engine runs the destination frame's script inside the call, so the moves
+// made here see that script's effects before the tick logic goes on:
+// - a move onto the stop frame from another frame is halted by its script and then set playing
+//   again by the play that follows, so the clip plays on past the stop frame (from the last
+//   frame it goes on at frame 1 on the next tick, and frame 1 ends the hold);
+// - a rewind move onto frame 1 from another frame zeroes both counters inside the go-to, and
+//   the increment below then makes the rewind counter 1 again: the next tick jumps again, so a
+//   held rewind keeps the clip at its start until the button is let go.
+void MainVideoClip::holdTick(std::int32_t& counter, std::int32_t direction) {
+    if (counter == 0) {
+        return;
+    }
+    if (counter == 1) {
+        ChangeFrame(direction * jumpFrames, true);
+    }
+    if (auto toggle = btn_pause()) {
+        toggle->gotoAndStop(1);
+    }
+    if (counter > m_BUTTON_DELAY) {
+        ChangeFrame(direction * stepFrames, true);
+    }
+    // A hold that lasts for years must not overflow into a negative counter.
+    if (counter < std::numeric_limits<std::int32_t>::max()) {
+        ++counter;
+    }
+}
+
+void MainVideoClip::ChangeFrame(std::int32_t offset, bool flag) {
+    const long long target =
+        std::clamp<long long>(static_cast<long long>(currentFrame()) + offset, 1, totalFrames());
+    gotoAndPlay(static_cast<int>(target));
+    if (flag) {
+        PauseMainVideo();
+    } else {
+        PlayMainVideo();
+    }
+}
+
+void MainVideoClip::PlayMainVideo() {
+    play();
+}
+
+void MainVideoClip::PauseMainVideo() {
+    play();
+}
+
+void MainVideoClip::paint(Painter& p, const Rect& b) const {
+    m_scene.paint(p, {b.x, b.y, b.w, b.h - barHeight}, currentFrame(), totalFrames(), m_stopFrame);
+    const Rect bar{b.x, b.y + b.h - barHeight, b.w, barHeight};
+    p.fillRect(bar, barFill);
+    std::string status = isPlaying() ? "playing" : "halted";
+    if (m_rewindDown > 0) {
+        status = "rewinding";
+    } else if (m_fastforwardDown > 0) {
+        status = "fast-forwarding";
+    }
+    p.text({bar.x + 40, bar.y, rowX - 60, bar.h}, status, 22, barText, TextAlign::Left);
+}
+
+} // namespace orvid
