@@ -1,7 +1,8 @@
 #include "app/AppSettings.h"
 
-#include <cctype>
 #include <orvid/AppSettingsDefaults.h>
+
+#include <cctype>
 
 namespace orvid {
 

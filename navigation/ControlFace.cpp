@@ -15,7 +15,7 @@ void paintControlFace(Painter& painter, const Rect& bounds, Color colour, std::s
     // A soft shadow that deepens as the plate lifts.
     painter.fillRect(plate.translated(0, 3 + 3 * lift),
                      Color::rgb(0x000000, static_cast<std::uint8_t>(40 + 40 * lift)), radius);
-    painter.fillRect(plate, colour.mix(white, 0.18 * lift), radius);
+    painter.fillRect(plate, colour.mix(white, 0.3 * lift), radius);
     if (lift > 0) {
         painter.strokeRect(plate, white.mix(colour, 0.3), 2 + 2 * lift, radius);
     }

@@ -1,6 +1,7 @@
 #include "navigation/ScrollList.h"
 
 #include "navigation/ScrollContent.h"
+#include "platform/controls/TouchScrollArea.h"
 
 namespace orvid {
 
@@ -11,15 +12,24 @@ ScrollList::ScrollList(const Rect& bounds, std::vector<orvid::Placement> items)
 
 ScrollList::ScrollList(const Rect& bounds, Factory makeVertical) : TimelineClip(1) {
     setBounds(bounds);
-    // The window: the content shows and takes pointer input only inside the holder's box.
-    const Rect window{0, 0, bounds.w, bounds.h};
-    place("vertical", 1, 1, [makeVertical = std::move(makeVertical), window] {
-        DisplayObject::Ptr content = makeVertical ? makeVertical() : nullptr;
-        if (content) {
-            content->setMask(window);
-        }
-        return content;
+    place("vertical", 1, 1, [makeVertical = std::move(makeVertical)] {
+        return makeVertical ? makeVertical() : nullptr;
     });
+    // The window is the holder's box; the area above the content masks it there and draws
+    // its scroll bar on top.
+    place("area", 1, 1,
+          [window = Rect{0, 0, bounds.w, bounds.h}] { return make<TouchScrollArea>(window); });
+}
+
+void ScrollList::frameShown(int /*frame*/) {
+    // Configured as the holder is made, before any press can reach the area.
+    if (auto a = area()) {
+        a->configure(childByName("vertical"), ScrollDirection::Vertical);
+    }
+}
+
+std::shared_ptr<TouchScrollArea> ScrollList::area() const {
+    return child<TouchScrollArea>("area");
 }
 
 void ScrollList::paint(Painter& painter, const Rect& bounds) const {

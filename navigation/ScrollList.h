@@ -7,9 +7,12 @@
 
 namespace orvid {
 
+class TouchScrollArea;
+
 /// A holder that shows a list longer than its window: its content clip `vertical` stands at
-/// the top of the window and is drawn and hit only inside it. The holder has no frame script,
-/// handler or state of its own.
+/// the top of the window and is drawn and hit only inside it, and its touch-scroll area
+/// `area`, configured as the holder is made, scrolls it vertically. The holder has no frame
+/// script, handler or state of its own.
 class ScrollList : public TimelineClip {
 public:
     /// A holder whose `vertical` stacks `items` (a ScrollContent) in the window `bounds`.
@@ -22,10 +25,15 @@ public:
     [[nodiscard]] std::shared_ptr<TimelineClip> vertical() const {
         return child<TimelineClip>("vertical");
     }
+    /// The touch-scroll area on the frame shown.
+    [[nodiscard]] std::shared_ptr<TouchScrollArea> area() const;
     /// The width that items of the list take: the window less a margin for the scroll bar.
     [[nodiscard]] static double itemWidth(const Rect& bounds) { return bounds.w - 24; }
 
     void paint(Painter& painter, const Rect& bounds) const override;
+
+protected:
+    void frameShown(int frame) override;
 };
 
 } // namespace orvid

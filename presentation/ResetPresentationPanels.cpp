@@ -3,8 +3,8 @@
 namespace orvid {
 
 void resetPresentationPanels(TimelineClip& controller) {
-    // The names are looked up one after the other: going to frame 1 of `ss` may run a script,
-    // and `vv` is whatever the controller shows under that name afterwards.
+    // Looked up one after the other: resetting `ss` runs its frame-1 script, which may change
+    // what the controller holds, so `vv` is taken only afterwards.
     for (const char* name : {"ss", "vv"}) {
         if (auto panel = controller.child<TimelineClip>(name)) {
             panel->gotoAndStop(1);

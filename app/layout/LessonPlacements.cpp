@@ -12,12 +12,12 @@ namespace {
 // the general pairs each stand on one screen, so that each file has exactly one panel.
 constexpr std::pair<std::string_view, std::string_view> kGeneralScreens[] = {
     {"brief", "brief"},
-    {"Advices", "DeafAdvices"},
+    {"Advices", "BlindAdvices"},
     {"Say_00", "DeafSay"},
 };
 
 // The sound version on the left and the sign version on the right of the content area; on
-// `brief`, whose side area has its own content, both stand compact in the left column.
+// `brief`, whose left column and foot hold its own content, both stand compact in the side area.
 constexpr double kInset = 10;
 constexpr const char* kCompactScreen = "brief";
 
@@ -44,12 +44,14 @@ std::vector<Placement> lessonPlacements(std::string_view screenLabel, const AppS
     const bool compact = screenLabel == kCompactScreen;
     const auto size = compact ? LessonPanelSize::Compact : LessonPanelSize::Regular;
     const Rect box = LessonDownloadPanel::boundsOf(size);
-    const Rect& area = compact ? regions::listWindow : regions::content;
+    const Rect& area = compact ? regions::side : regions::content;
     std::vector<Placement> out;
     int index = 0;
     for (std::string_view suffix : {"_S", "_V"}) {
         const std::string baseName = stem + std::string(suffix);
-        const double x = compact || index == 0 ? area.x + kInset : area.x + area.w - kInset - box.w;
+        const double x = compact      ? area.x + (area.w - box.w) / 2
+                         : index == 0 ? area.x + kInset
+                                      : area.x + area.w - kInset - box.w;
         const double y = compact && index == 1 ? area.y + area.h - kInset - box.h : area.y + kInset;
         out.push_back({"lesson_" + baseName, [baseName, settings, size, x, y] {
                            auto panel = makeLessonDownloadPanel(baseName, settings, size);

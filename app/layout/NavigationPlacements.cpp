@@ -29,11 +29,14 @@ Rect gridCell(const Rect& area, int columns, double height, int index) {
 }
 
 Placement briefClip() {
+    // A footer line: the content area above it belongs to the screen's lessons and slides.
     return {"brief", [] {
                 auto clip = make<TimelineClip>(1);
-                clip->setBounds({regions::side.x, regions::content.y + 40, regions::side.w, 120});
+                clip->setBounds({regions::content.x, regions::content.y + regions::content.h,
+                                 regions::content.w,
+                                 regions::screen.h - regions::content.y - regions::content.h});
                 clip->look().text = "Five kinds of disability, explained in sound and in sign.";
-                clip->look().textSize = 26;
+                clip->look().textSize = 18;
                 clip->look().textColor = Color::rgb(0x34495E);
                 return clip;
             }};
@@ -114,7 +117,7 @@ ScreenContent navigationPlacements(const ScreenEntry& screen) {
                  return make<BackButton>(t, r, t, c, box);
              }});
     }
-    if (screen.home != HomeSlot::None) {
+    if (screen.home != HomeSlot::Absent) {
         out.onScreen.push_back({"home", [r = screen.home == HomeSlot::Resetting, onBand] {
                                     return make<HomeButton>(r, "Home", onBand, regions::homeSlot);
                                 }});

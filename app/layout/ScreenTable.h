@@ -16,7 +16,7 @@ struct BackSlot {
 };
 
 /// Which home button stands on a screen, if any.
-enum class HomeSlot { None, Plain, Resetting };
+enum class HomeSlot { Absent, Plain, Resetting };
 
 /// One screen of the screen controller: its label and frame, its title and look, and the
 /// navigation controls that stand there. Menu buttons with 1 parent step stand directly on the

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -98,7 +99,9 @@ int SdlLoop::run(const std::function<DisplayObject::Ptr(Stage&)>& makeRoot) {
             }
             continue;
         }
-        auto timeout = static_cast<std::int64_t>(nextFrame - now);
+        // Rounded up: a wait of 0 ms while the frame is a fraction of a millisecond away
+        // would spin.
+        auto timeout = static_cast<std::int64_t>(std::ceil(nextFrame - now));
         if (const auto timer = m_stage->msToNextTimer(); timer >= 0) {
             timeout = std::min(timeout, timer);
         }
@@ -120,8 +123,10 @@ void SdlLoop::wait(std::int64_t ms) {
             waited = true;
         }
     }
-    if (!waited) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    // The event that ends the wait is handled at once.
+    SDL_Event e;
+    if (!waited && SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
+        handle(e);
     }
 }
 

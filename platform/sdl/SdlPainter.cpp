@@ -25,7 +25,6 @@ int cornerSegments(double radius) {
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir)
     : m_renderer(renderer), m_fontDir(std::move(fontDir)) {
     m_ttfInit = TTF_Init() == 0;
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 SdlPainter::~SdlPainter() {
@@ -46,9 +45,7 @@ std::string SdlPainter::defaultFontDir() {
     return ORVID_FONT_DIR;
 }
 
-bool SdlPainter::hasFonts() const {
-    return const_cast<SdlPainter*>(this)->font(22, false) != nullptr;
-}
+bool SdlPainter::hasFonts() { return font(22, false) != nullptr; }
 
 void SdlPainter::beginFrame(Color background, Color letterbox) {
     m_clips.clear();
@@ -111,10 +108,17 @@ std::vector<SdlPainter::Point> SdlPainter::roundedOutline(const Rect& r, double 
     return pts;
 }
 
+void SdlPainter::setColor(Color c) {
+    // Opaque colours skip the blending arithmetic, which the software renderer pays per pixel.
+    SDL_SetRenderDrawBlendMode(m_renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+}
+
 void SdlPainter::fillPolygon(const std::vector<Point>& points, Color c) {
     if (points.size() < 3) {
         return;
     }
+    setColor(c);
     // A fan from the centroid: every outline drawn here is convex.
     float mx = 0, my = 0;
     for (const auto& p : points) {
@@ -145,7 +149,7 @@ void SdlPainter::fillRect(const Rect& r, Color c, double radius) {
         return;
     }
     if (radius <= 0) {
-        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        setColor(c);
         SDL_FRect fr{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                      static_cast<float>(r.h)};
         SDL_RenderFillRectF(m_renderer, &fr);
@@ -190,6 +194,7 @@ void SdlPainter::strokeRect(const Rect& r, Color c, double width, double radius)
         const int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % n), i1 = o1 + 1;
         idx.insert(idx.end(), {o0, o1, i0, i0, o1, i1});
     }
+    setColor(c);
     SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                        static_cast<int>(idx.size()));
 }
@@ -217,7 +222,7 @@ void SdlPainter::line(double x1, double y1, double x2, double y2, Color c, doubl
     const double dx = x2 - x1, dy = y2 - y1;
     const double len = std::hypot(dx, dy);
     if (width <= 1 || len == 0) {
-        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        setColor(c);
         SDL_RenderDrawLineF(m_renderer, static_cast<float>(x1), static_cast<float>(y1),
                             static_cast<float>(x2), static_cast<float>(y2));
         return;

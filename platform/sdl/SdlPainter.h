@@ -30,7 +30,7 @@ public:
     /// `background`, resets the clip and forgets texts not drawn in the last frame.
     void beginFrame(Color background, Color letterbox = Color{0, 0, 0, 255});
     /// Whether the regular font opened.
-    [[nodiscard]] bool hasFonts() const;
+    [[nodiscard]] bool hasFonts();
 
     void fillRect(const Rect& r, Color c, double radius = 0) override;
     void strokeRect(const Rect& r, Color c, double width = 2, double radius = 0) override;
@@ -51,6 +51,7 @@ private:
         bool used = true;
     };
     [[nodiscard]] TTF_Font* font(int size, bool bold);
+    void setColor(Color c);
     void fillPolygon(const std::vector<Point>& points, Color c);
     void applyClip();
     [[nodiscard]] static std::vector<Point> roundedOutline(const Rect& r, double radius,

@@ -1,5 +1,6 @@
 #include "platform/services/MovieLoader.h"
 
+#include "platform/services/WorkerThread.h"
 #include "platform/swf/SwfReader.h"
 #include "platform/timeline/Stage.h"
 
@@ -41,20 +42,40 @@ void MovieLoader::schedule() {
     m_impl->posted = true;
     std::weak_ptr<DisplayObject> self = weak_from_this();
     std::weak_ptr<Bytes> ticket = m_impl->pending;
-    stage->post([self, ticket] {
+    // Runs on the loop: the result counts only while it is still the loader's current load.
+    auto deliver = [self, ticket](const std::shared_ptr<swf::SwfMovie>& movie) {
         auto loader = std::static_pointer_cast<MovieLoader>(self.lock());
         auto bytes = ticket.lock();
         if (loader && bytes && loader->m_impl->pending == bytes) {
-            loader->finish(*bytes);
+            loader->show(movie.get());
         }
+    };
+    WorkerThread* worker = stage->services().worker;
+    if (!worker) {
+        stage->post([ticket, deliver] {
+            if (auto bytes = ticket.lock()) {
+                auto movie = swf::SwfReader::read(*bytes);
+                deliver(movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr);
+            }
+        });
+        return;
+    }
+    EventQueue* events = stage->services().events;
+    worker->run([ticket, deliver, events] {
+        auto bytes = ticket.lock(); // an unload before the work began leaves nothing to read
+        if (!bytes) {
+            return;
+        }
+        auto movie = swf::SwfReader::read(*bytes);
+        bytes.reset();
+        auto result = movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
+        events->post([deliver, result] { deliver(result); });
     });
 }
 
-void MovieLoader::finish(const Bytes& bytes) {
-    auto keep = m_impl->pending; // the bytes stay alive while they are read
+void MovieLoader::show(swf::SwfMovie* read) {
     m_impl->pending.reset();
     m_impl->posted = false;
-    auto read = swf::SwfReader::read(bytes);
     if (!read) {
         return;
     }

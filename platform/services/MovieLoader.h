@@ -10,6 +10,9 @@
 namespace orvid {
 
 class Stage;
+namespace swf {
+struct SwfMovie;
+}
 
 /// How a movie is loaded: no policy-file check, the application's own class domain, and the
 /// movie's code imported. This engine has no runtime for a movie's own code, so the settings
@@ -21,9 +24,10 @@ struct LoadSettings {
 };
 
 /// A display object that loads a lesson movie from bytes and shows it as its child. The load
-/// returns at once; the movie is read on a later turn of the loop and appears then, at its
-/// frame 1, playing on the stage's tick (nothing of the outcome is reported). Broken bytes
-/// leave the loader empty. Like every display object it is held by a shared pointer.
+/// returns at once; the movie is read on a later turn of the loop, or on the services' worker
+/// thread with the result posted back, and appears then, at its frame 1, playing on the
+/// stage's tick (nothing of the outcome is reported). Broken bytes leave the loader empty.
+/// Like every display object it is held by a shared pointer.
 class MovieLoader : public DisplayObject {
 public:
     /// A loader that reaches its stage once it is added to the stage's tree.
@@ -47,7 +51,7 @@ protected:
 
 private:
     void schedule();
-    void finish(const Bytes& bytes);
+    void show(swf::SwfMovie* movie);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -6,6 +6,7 @@
 #include "platform/services/Pollable.h"
 #include "platform/services/SoundMixer.h"
 #include "platform/services/System.h"
+#include "platform/services/WorkerThread.h"
 #include "platform/timeline/EventQueue.h"
 
 #include <vector>
@@ -24,6 +25,9 @@ struct Services {
     NetworkMonitorFactory* monitors = nullptr;
     /// The loop's queue: services post their results here.
     EventQueue* events = nullptr;
+    /// Where slow work such as reading a movie runs, its result posted to `events`. Without
+    /// one, that work runs in a posted event on the loop's thread.
+    WorkerThread* worker = nullptr;
     /// Services the loop must drive between frames.
     std::vector<Pollable*> pollables;
 };

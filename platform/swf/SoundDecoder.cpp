@@ -48,12 +48,16 @@ void SoundDecoder::decodePcm(const SoundLayout& layout, std::span<const std::uin
                              std::vector<std::int16_t>& out, std::size_t& budget) {
     const std::size_t width = layout.sixteenBit ? 2 : 1;
     const std::size_t n = std::min(data.size() / width, budget);
-    out.reserve(out.size() + n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (layout.sixteenBit) {
-            out.push_back(static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
-        } else {
-            out.push_back(static_cast<std::int16_t>((data[i] - 128) * 256)); // 8-bit is unsigned
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    std::int16_t* dst = out.data() + at;
+    if (layout.sixteenBit) {
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] = static_cast<std::int16_t>((data[i] - 128) * 256); // 8-bit is unsigned
         }
     }
     budget -= n;

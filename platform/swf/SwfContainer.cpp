@@ -13,10 +13,11 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kLzmaHeaderSize = 17; // 8 + compressed length + 5 property bytes
 
-// Output grows as data arrives rather than by the declared size at once, so a lying header
-// costs no more memory than the stream really produces.
+// Output starts at what the input could plausibly inflate to and grows as data arrives, so
+// a small file with a lying header costs no more memory than its stream really produces,
+// while a real movie is inflated into one buffer.
 std::size_t firstChunk(std::size_t inSize, std::size_t expected) {
-    return std::min(expected, std::max<std::size_t>(64u << 10, inSize * 4));
+    return std::min(expected, std::max<std::size_t>(1u << 20, inSize * 8));
 }
 
 std::size_t grow(std::size_t have, std::size_t expected) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvid::swf {
@@ -289,9 +290,17 @@ void Parser::resolve() {
             m_movie.frameSounds.push_back({s.frame, it->second});
         }
     }
-    std::stable_sort(
-        m_movie.frameSounds.begin(), m_movie.frameSounds.end(),
-        [](const SwfFrameSound& a, const SwfFrameSound& b) { return a.frame < b.frame; });
+    // Frame order, and within a frame the order of the tags (the stream was added first).
+    std::vector<std::pair<SwfFrameSound, std::size_t>> order;
+    for (std::size_t i = 0; i < m_movie.frameSounds.size(); ++i) {
+        order.emplace_back(m_movie.frameSounds[i], i);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.frame, a.second) < std::tie(b.first.frame, b.second);
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        m_movie.frameSounds[i] = order[i].first;
+    }
 }
 
 } // namespace

@@ -160,6 +160,22 @@ TEST(ScreenLayout, ControlsOnAScreenStayInsideItAndDoNotOverlap) {
     }
 }
 
+TEST(ScreenLayout, EnteringAScreenAgainMakesItsControlsAnewAtRest) {
+    AppRig app;
+    app.show("Deaf");
+    auto first = app.controller->child<MenuButton>("to_Deaf_L01");
+    ASSERT_TRUE(first);
+    app.t.stage.deliver(EventType::RollOver, *first->childByName("btn"));
+    app.t.ticks(3);
+    app.show("Blind");
+    app.show("Deaf");
+    auto again = app.controller->child<MenuButton>("to_Deaf_L01");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->currentFrame(), 1);
+    EXPECT_FALSE(again->isPlaying());
+}
+
 class MenuButtonClick : public testing::TestWithParam<MenuButtonValues> {};
 
 TEST_P(MenuButtonClick, ShowsItsTarget) {

@@ -111,6 +111,21 @@ TEST(StagePointer, ReleaseOverFiresForAPressThatBeganElsewhereAndClickDoesNot) {
     EXPECT_EQ(f.log.count("surface"), 0);
 }
 
+TEST(StagePointer, ACancelledPressStillDeliversItsReleaseButNoClick) {
+    ClickFixture f;
+    f.button->on(EventType::Release, "up", f.log.handler("release"));
+    f.button->on(EventType::Click, "click", f.log.handler("click"));
+    f.t.stage.onSurface(EventType::Press, "takeOver",
+                        [&](const Event&) { f.t.stage.cancelClick(); });
+    f.t.stage.pointerDown(150, 130);
+    f.t.stage.pointerUp(150, 130);
+    EXPECT_EQ(f.log.log(), (std::vector<std::string>{"release"}));
+    f.t.stage.offSurface(EventType::Press, "takeOver");
+    f.t.stage.pointerDown(150, 130);
+    f.t.stage.pointerUp(150, 130);
+    EXPECT_EQ(f.log.count("click"), 1);
+}
+
 TEST(StagePointer, ATapBesideEveryControlStillReachesTheSurface) {
     ClickFixture f;
     f.t.stage.pointerDown(900, 600);
@@ -196,7 +211,8 @@ TEST(StageTick, EnterFrameListenersRunAfterTheAdvance) {
     std::vector<int> seen;
     auto b = make<Button>();
     clip->addChild(b);
-    b->on(EventType::EnterFrame, "tick", [&](const Event&) { seen.push_back(clip->currentFrame()); });
+    b->on(EventType::EnterFrame, "tick",
+          [&](const Event&) { seen.push_back(clip->currentFrame()); });
     t.ticks(2);
     EXPECT_EQ(seen, (std::vector<int>{2, 3}));
 }

@@ -1,9 +1,12 @@
 #include "platform/sdl/SdlApp.h"
 
+#include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TimelineClip.h"
 #include "tests/support/TestStage.h"
 
+#include <SDL.h>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace orvid {
@@ -53,6 +56,77 @@ TEST(SdlApp, RunsTheLoopUntilTheApplicationQuitsAndReturnsItsStatus) {
     EXPECT_EQ(rec.count("timer"), 1);
     EXPECT_EQ(rec.count("tick"), 3);
     EXPECT_EQ(rec.log().front(), "activate");
+}
+
+SDL_Window* windowTitled(const char* title) {
+    for (Uint32 id = 1; id < 64; ++id) {
+        if (SDL_Window* w = SDL_GetWindowFromID(id);
+            w && std::strcmp(SDL_GetWindowTitle(w), title) == 0) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+// Input as SDL delivers it reaches the stage in stage coordinates: the 320x240 window shows
+// the 1280x720 stage at a quarter size with 30-pixel bars above and below.
+TEST(SdlApp, MapsMouseTouchKeysAndFocusToTheStageAndLifecycle) {
+    test::Recorder rec;
+    SdlAppOptions options;
+    options.title = "input test";
+    options.windowWidth = 320;
+    options.windowHeight = 240;
+    const int status = runSdlApp(options, [&](Stage& stage) -> DisplayObject::Ptr {
+        auto root = make<TimelineClip>(1);
+        auto target = make<Button>(Rect{300, 160, 40, 40});
+        target->on(EventType::Click, "c", rec.handler("click"));
+        root->addChild(target);
+        auto* life = stage.services().lifecycle;
+        life->on(LifecycleEvent::Activate, "a", rec.fn("activate"));
+        life->on(LifecycleEvent::Deactivate, "d", rec.fn("deactivate"));
+        life->on(LifecycleEvent::KeyDown, "k", rec.fn("key"));
+        root->on(EventType::EnterFrame, "quit",
+                 [&stage](const Event&) { stage.services().lifecycle->quit(0); });
+
+        SDL_Window* window = windowTitled("input test");
+        EXPECT_NE(window, nullptr);
+        const Uint32 id = window ? SDL_GetWindowID(window) : 0;
+        auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+        SDL_Event e{};
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            e = SDL_Event{};
+            e.type = type;
+            e.button.windowID = id;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = 80; // stage (320, 180)
+            e.button.y = 75;
+            push(e);
+        }
+        e = SDL_Event{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        push(e);
+        for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST,
+                            SDL_WINDOWEVENT_FOCUS_GAINED}) {
+            e = SDL_Event{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = id;
+            e.window.event = focus;
+            push(e);
+        }
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            e = SDL_Event{};
+            e.type = type;
+            e.tfinger.windowID = id;
+            e.tfinger.x = 80.0f / 320; // normalised to the window
+            e.tfinger.y = 75.0f / 240;
+            push(e);
+        }
+        return root;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(rec.log(), (std::vector<std::string>{"activate", "click", "key", "deactivate",
+                                                   "activate", "click"}));
 }
 
 } // namespace

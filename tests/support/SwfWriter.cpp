@@ -81,10 +81,10 @@ Bytes rect(std::int32_t xMax, std::int32_t yMax) {
     return w.finish();
 }
 
-Bytes zlibDeflate(const Bytes& in) {
+Bytes zlibDeflate(const Bytes& in, int level) {
     uLongf size = compressBound(static_cast<uLong>(in.size()));
     Bytes out(size);
-    if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), 6) != Z_OK) {
+    if (compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), level) != Z_OK) {
         throw std::runtime_error("zlib compress failed");
     }
     out.resize(size);
@@ -92,9 +92,9 @@ Bytes zlibDeflate(const Bytes& in) {
 }
 
 /// Raw LZMA1 with its 5 property bytes in front, as the LZMA form stores it.
-Bytes lzmaRaw(const Bytes& in, Bytes& props) {
+Bytes lzmaRaw(const Bytes& in, Bytes& props, int level) {
     lzma_options_lzma opt;
-    lzma_lzma_preset(&opt, 6);
+    lzma_lzma_preset(&opt, static_cast<std::uint32_t>(level));
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
     props.assign(5, 0);
     if (lzma_properties_encode(&filters[0], props.data()) != LZMA_OK) {
@@ -280,7 +280,7 @@ Bytes SwfWriter::bytes(SwfForm form) const {
     return pack(plain, form);
 }
 
-Bytes SwfWriter::pack(const Bytes& plain, SwfForm form) {
+Bytes SwfWriter::pack(const Bytes& plain, SwfForm form, int level) {
     if (form == SwfForm::Plain || plain.size() < 8) {
         return plain;
     }
@@ -288,13 +288,13 @@ Bytes SwfWriter::pack(const Bytes& plain, SwfForm form) {
     const Bytes rest(plain.begin() + 8, plain.end());
     if (form == SwfForm::Zlib) {
         out[0] = 'C';
-        Bytes z = zlibDeflate(rest);
+        Bytes z = zlibDeflate(rest, level);
         out.insert(out.end(), z.begin(), z.end());
         return out;
     }
     out[0] = 'Z';
     Bytes props;
-    Bytes z = lzmaRaw(rest, props);
+    Bytes z = lzmaRaw(rest, props, level);
     put32(out, static_cast<std::uint32_t>(z.size()));
     out.insert(out.end(), props.begin(), props.end());
     out.insert(out.end(), z.begin(), z.end());

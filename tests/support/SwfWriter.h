@@ -63,8 +63,9 @@ public:
     /// One tag's bytes, for building sprites and broken files.
     [[nodiscard]] static Bytes tagBytes(std::uint16_t code, const Bytes& body,
                                         bool longHeader = false);
-    /// Wraps an uncompressed file (plain form, header included) into `form`.
-    [[nodiscard]] static Bytes pack(const Bytes& plain, SwfForm form);
+    /// Wraps an uncompressed file (plain form, header included) into `form`, compressing at
+    /// `level` (0..9 for both zlib and LZMA).
+    [[nodiscard]] static Bytes pack(const Bytes& plain, SwfForm form, int level = 6);
     /// `n` samples of a gentle tone, for sounds whose content does not matter.
     [[nodiscard]] static std::vector<std::int16_t> tone(std::size_t n, int period = 50);
 

@@ -1,5 +1,6 @@
 #include "platform/services/MovieLoader.h"
 
+#include "platform/services/WorkerThread.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/TestStage.h"
 
@@ -150,6 +151,32 @@ TEST_F(MovieLoaderTest, LoadBeforeTheLoaderHasAStageRunsOnceItJoinsOne) {
     early->loadBytes(threeFrames());
     ts.settle();
     EXPECT_NE(early->content(), nullptr);
+}
+
+TEST(MovieLoaderWorkerTest, ReadOnTheWorkerAppearsOnlyWhenTheLoopRunsItsResult) {
+    HeadlessPlatform platform;
+    WorkerThread worker;
+    Services services = platform.services();
+    services.worker = &worker;
+    Stage stage(services, platform.clock);
+    auto root = make<TimelineClip>(1);
+    stage.setRoot(root);
+    auto loader = make<MovieLoader>();
+    root->addChild(loader);
+
+    loader->loadBytes(threeFrames(SwfForm::Zlib));
+    worker.drain();
+    EXPECT_EQ(loader->content(), nullptr);
+    stage.runPosted();
+    ASSERT_NE(loader->content(), nullptr);
+    EXPECT_EQ(loader->content()->currentFrame(), 1);
+    EXPECT_EQ(platform.mixer.started(), (std::vector<std::string>{"sound 1"}));
+
+    loader->loadBytes(threeFrames());
+    worker.drain();
+    loader->unload();
+    stage.runPosted();
+    EXPECT_EQ(loader->content(), nullptr);
 }
 
 struct Broken {

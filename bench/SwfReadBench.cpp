@@ -1,0 +1,141 @@
+// Reading a 50 MB movie in each container form, beside the raw inflate of the same bytes by
+// zlib and liblzma alone: the ratio of the two is the reader's own cost.
+#include "platform/swf/SwfReader.h"
+#include "tests/support/SwfWriter.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <lzma.h>
+#include <map>
+#include <random>
+#include <zlib.h>
+
+namespace {
+
+using orvid::swf::SwfForm;
+using orvid::swf::SwfReader;
+using orvid::test::SwfWriter;
+using Bytes = SwfWriter::Bytes;
+
+constexpr std::size_t kMovieBytes = 50u << 20;
+constexpr std::size_t kSoundBytes = 1u << 20;
+
+// 50 sounds of 1 MB, one started on each of 50 frames. The samples are a tone with noise, so
+// that both compressors have work to do, as with recorded sound.
+const Bytes& plainMovie() {
+    static const Bytes movie = [] {
+        std::mt19937 rng(7);
+        std::normal_distribution<double> noise(0, 600);
+        SwfWriter w;
+        w.stage(1280, 720).background(0x204060);
+        std::vector<std::int16_t> samples(kSoundBytes / 2);
+        for (std::uint16_t id = 1; id <= kMovieBytes / kSoundBytes; ++id) {
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                samples[i] = static_cast<std::int16_t>(
+                    6000 * std::sin(static_cast<double>(i) * 0.05 * id) + noise(rng));
+            }
+            w.defineSound(id, samples).startSound(id).label("f" + std::to_string(id)).showFrame();
+        }
+        return w.bytes(SwfForm::Plain);
+    }();
+    return movie;
+}
+
+const Bytes& movie(SwfForm form) {
+    static std::map<SwfForm, Bytes> cache;
+    auto it = cache.find(form);
+    if (it == cache.end()) {
+        it = cache.emplace(form, SwfWriter::pack(plainMovie(), form, 1)).first;
+    }
+    return it->second;
+}
+
+void readMovie(benchmark::State& state, SwfForm form) {
+    const Bytes& bytes = movie(form);
+    for (auto _ : state) {
+        auto m = SwfReader::read(bytes);
+        if (!m || m->frames != 50) {
+            state.SkipWithError("movie not read");
+            break;
+        }
+        benchmark::DoNotOptimize(m->sounds.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
+    state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+
+void BM_ReadPlain(benchmark::State& s) {
+    readMovie(s, SwfForm::Plain);
+}
+void BM_ReadZlib(benchmark::State& s) {
+    readMovie(s, SwfForm::Zlib);
+}
+void BM_ReadLzma(benchmark::State& s) {
+    readMovie(s, SwfForm::Lzma);
+}
+
+// The floor for the plain form: one copy of the bytes.
+void BM_RawCopy(benchmark::State& state) {
+    const Bytes& bytes = movie(SwfForm::Plain);
+    Bytes out(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_RawZlibInflate(benchmark::State& state) {
+    const Bytes& bytes = movie(SwfForm::Zlib);
+    Bytes out(plainMovie().size() - 8);
+    for (auto _ : state) {
+        uLongf size = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &size, bytes.data() + 8, static_cast<uLong>(bytes.size() - 8)) !=
+            Z_OK) {
+            state.SkipWithError("inflate failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
+}
+
+void BM_RawLzmaDecode(benchmark::State& state) {
+    const Bytes& bytes = movie(SwfForm::Lzma);
+    Bytes out(plainMovie().size() - 8);
+    for (auto _ : state) {
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+        lzma_stream s = LZMA_STREAM_INIT;
+        if (lzma_properties_decode(&filters[0], nullptr, bytes.data() + 12, 5) != LZMA_OK ||
+            lzma_raw_decoder(&s, filters) != LZMA_OK) {
+            state.SkipWithError("decoder set-up failed");
+            break;
+        }
+        std::free(filters[0].options);
+        s.next_in = bytes.data() + 17;
+        s.avail_in = bytes.size() - 17;
+        s.next_out = out.data();
+        s.avail_out = out.size();
+        while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK) {
+        }
+        lzma_end(&s);
+        if (s.avail_out != 0) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadZlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLzma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLzmaDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
