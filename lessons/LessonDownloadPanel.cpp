@@ -188,7 +188,7 @@ void LessonDownloadPanel::frame2() {
         m_myloader1->unload();
     }
     Services* s = services();
-    m_myloader1 = make<MovieLoader>();
+    m_myloader1 = make<MovieLoader>(home());
     m_inFileStream1 = FileReadStream(s ? s->files : nullptr);
     m_swfBytes1 = Bytes{};
     m_loaderContext1 = LoadSettings{};

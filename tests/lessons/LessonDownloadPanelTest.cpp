@@ -146,6 +146,9 @@ TEST(LessonDownloadPanel, ReportLooksUpStoredFilesInOrderThenDownloadsOrGivesUp)
             ASSERT_TRUE(mc1);
             EXPECT_TRUE(mc1->hasChild(*p->myloader1()));
             EXPECT_TRUE(PanelRig::armed(*p, "bb", "goBack"));
+            rig.ts.ticks(1);
+            ASSERT_TRUE(p->myloader1()->content()) << "the movie appears in mc1";
+            EXPECT_EQ(p->myloader1()->content()->totalFrames(), 4);
         } else {
             EXPECT_EQ(p->currentFrame(), 2);
             EXPECT_TRUE(p->swfBytes1().empty()) << "a failing file is never kept for loading";
@@ -356,7 +359,10 @@ TEST(LessonDownloadPanel, BackFromShowingStopsSoundPassesFrameOneAndEndsIdleOnce
     auto p = rig.panel();
     rig.tapAndReport(*p, true);
     ASSERT_EQ(p->state(), State::Showing);
+    rig.ts.ticks(1);
     auto loader = p->myloader1();
+    auto movie = loader->content();
+    ASSERT_TRUE(movie);
     auto monitor = p->monitor();
     auto bb = p->childByName("bb");
     const int stops = rig.ts.platform.mixer.stopAllCount();
@@ -374,7 +380,8 @@ TEST(LessonDownloadPanel, BackFromShowingStopsSoundPassesFrameOneAndEndsIdleOnce
     EXPECT_NE(p->myloader1(), loader);
     EXPECT_NE(p->monitor(), monitor);
     EXPECT_TRUE(p->swfBytes1().empty());
-    EXPECT_FALSE(loader->content());
+    EXPECT_FALSE(loader->content()) << "the movie of the showing is unloaded";
+    EXPECT_FALSE(movie->onStage());
     rig.ts.ticks(2);
     EXPECT_EQ(p->currentFrame(), 2);
 

@@ -7,6 +7,7 @@
 #include "platform/services/DeviceFileStore.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/TextDisplay.h"
+#include "tests/support/SwfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStage.h"
 
@@ -121,7 +122,8 @@ struct PanelRig {
 
     std::string base = "Deaf_L03_S";
     std::string file = "Deaf_L03_S.swf";
-    Bytes lesson = toBytes("FWS\x08 a lesson movie of Deaf_L03_S");
+    /// A movie of four frames that the tests write themselves.
+    Bytes lesson = SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(SwfForm::Zlib);
     TempDir dir;
     DeviceFileStore device;
     RecordingFileStore files;
