@@ -1,6 +1,8 @@
-// A 200 MB lesson from a loopback server: through the HttpDownloader and stored at its write
-// path, against the curl tool doing the same (`curl -o FILE`) in the same run. Reports the
-// throughput of each and how much the process's peak memory grew during our download.
+// A 200 MB lesson from a loopback server: through the HttpDownloader (alone, and stored at its
+// write path with the atomic, flushed write), against the curl tool doing the same
+// (`curl -o FILE`, and with `sync FILE` for the same flush) in the same run. Reports the
+// throughput of each and how much the process's peak memory grew during our downloads (the
+// first run includes the server's own copy of the body).
 #include "lessons/LessonLocations.h"
 #include "platform/services/CurlNetwork.h"
 #include "platform/services/DeviceFileStore.h"
@@ -31,7 +33,7 @@ long peakRssKb() {
     return u.ru_maxrss;
 }
 
-void BM_HttpDownloaderAndStore(benchmark::State& state) {
+void run(benchmark::State& state, bool store) {
     auto& s = server();
     orvid::test::TempDir dir;
     orvid::DeviceFileStore files(dir.path());
@@ -42,7 +44,9 @@ void BM_HttpDownloaderAndStore(benchmark::State& state) {
         bool done = false;
         orvid::HttpDownloader::Callbacks cb;
         cb.complete = [&](orvid::Bytes body) {
-            files.writeAll(orvid::LessonLocations::writePath(files, "Big_S.swf"), body);
+            if (store) {
+                files.writeAll(orvid::LessonLocations::writePath(files, "Big_S.swf"), body);
+            }
             done = true;
         };
         cb.failed = [&] { done = true; };
@@ -58,13 +62,24 @@ void BM_HttpDownloaderAndStore(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
     state.counters["peak_growth_MB"] = static_cast<double>(peakRssKb() - before) / 1024.0;
 }
+void BM_HttpDownloaderAndStore(benchmark::State& state) {
+    run(state, true);
+}
+void BM_HttpDownloaderOnly(benchmark::State& state) {
+    run(state, false);
+}
+BENCHMARK(BM_HttpDownloaderOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_HttpDownloaderAndStore)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void BM_CurlTool(benchmark::State& state) {
+void curlTool(benchmark::State& state, bool durable) {
     auto& s = server();
     orvid::test::TempDir dir;
-    const std::string cmd = "curl -s -o '" + (dir.path() / "Big_S.swf").string() + "' '" +
-                            s.url("/swfs/Orvid_Public_Download/Big_S.swf") + "'";
+    const std::string file = "'" + (dir.path() / "Big_S.swf").string() + "'";
+    std::string cmd =
+        "curl -s -o " + file + " '" + s.url("/swfs/Orvid_Public_Download/Big_S.swf") + "'";
+    if (durable) {
+        cmd += " && sync " + file; // the same flush to the device that our write makes
+    }
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) {
             state.SkipWithError("curl failed");
@@ -73,7 +88,14 @@ void BM_CurlTool(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
+void BM_CurlTool(benchmark::State& state) {
+    curlTool(state, false);
+}
+void BM_CurlToolAndSync(benchmark::State& state) {
+    curlTool(state, true);
+}
 BENCHMARK(BM_CurlTool)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_CurlToolAndSync)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -40,7 +41,18 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
         const std::string type = "application/octet-stream";
         switch (route->mode) {
         case Mode::Sized:
-            res.set_content(route->body, type);
+            if (route->body.size() < kChunk) {
+                res.set_content(route->body, type);
+                break;
+            }
+            // Large bodies are sent from the route itself: no copy per request.
+            res.set_content_provider(
+                route->body.size(), type,
+                [route](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                    const auto n = std::min({length, kChunk, route->body.size() - offset});
+                    sink.write(route->body.data() + offset, n);
+                    return true;
+                });
             break;
         case Mode::Chunked:
             res.set_chunked_content_provider(
