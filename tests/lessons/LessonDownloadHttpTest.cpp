@@ -193,5 +193,19 @@ TEST(LessonDownloadHttp, LeavingMidDownloadTheOldPanelStillWritesAndATapThenShow
     EXPECT_EQ(fresh->state(), State::Showing);
 }
 
+TEST(LessonDownloadHttp, QuittingAbandonsARunningDownloadAndWritesNothing) {
+    HttpRig rig;
+    rig.server.route(rig.path(), {200, std::string(5000, 'q'), Mode::Gated, 10});
+    auto p = rig.panel();
+    rig.tap(*p);
+    ASSERT_TRUE(rig.pump([&] { return PanelRig::status(*p) != ""; }));
+    rig.ts.platform.lifecycle.quit(0);
+    rig.server.openGate();
+    ASSERT_TRUE(rig.pump([&] { return !rig.net.active(); }));
+    rig.ts.settle();
+    EXPECT_EQ(rig.written(), "<missing>");
+    EXPECT_EQ(p->state(), State::Downloading);
+}
+
 } // namespace
 } // namespace orvid
