@@ -1,5 +1,6 @@
 #include "platform/services/DeviceFileStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,14 +35,20 @@ private:
 };
 
 bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
+    // In slices, each handed to the device right away, so that the final flush does not wait
+    // for the whole file at once.
+    constexpr std::size_t slice = std::size_t{8} << 20;
+    off_t done = 0;
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::write(fd, data, std::min(size, slice));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
+        ::sync_file_range(fd, done, n, SYNC_FILE_RANGE_WRITE);
+        done += n;
         data += n;
         size -= static_cast<std::size_t>(n);
     }
