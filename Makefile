@@ -17,9 +17,10 @@ build: configure
 run: build
 	./$(BUILD)/tools/orvid
 
+# The fuzz run comes first so that the test runner's summary closes the output.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The movie reader under libFuzzer for about 30 seconds, in a clang build of its own, seeded
 # with the test writer's movies; any crash or sanitizer report fails.
