@@ -1,13 +1,8 @@
 #include "app/AppSettings.h"
+#include "tests/tools/DriverPipe.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -16,7 +11,7 @@ namespace {
 TEST(DriverContact, TheUrlsCommandShowsTheBuiltAddresses) {
     const auto s = orvid::AppSettings::buildDefaults();
     const std::string host = "127.0.0.1:8123";
-    const std::vector<std::pair<std::string, std::string>> walk{
+    const orvid::test::DriverSession walk{
         {"click /to_Contact_US/btn", "ok"},
         {"screen", "ok Contact_US"},
         {"release /ContactUS/tele1", "ok"},
@@ -32,34 +27,7 @@ TEST(DriverContact, TheUrlsCommandShowsTheBuiltAddresses) {
         {"screen", "ok Contact_US"},
         {"key", "quit 0"},
     };
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("orvid-driver-contact-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::string expected;
-    {
-        std::ofstream script(dir / "script");
-        for (const auto& [command, answer] : walk) {
-            script << command << "\n";
-            expected += answer + "\n";
-        }
-    }
-    const std::string cmd = std::string("'") + ORVID_DRIVER_PROGRAM + "' --device-root '" +
-                            (dir / "device").string() + "' --lesson-server-host " + host + " < '" +
-                            (dir / "script").string() + "' 2>/dev/null";
-    std::string output;
-    int status = -1;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-            output.append(buf, n);
-        }
-        const int raw = ::pclose(p);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(output, expected);
-    EXPECT_EQ(status, 0);
+    orvid::test::expectSession("--lesson-server-host " + host, walk);
 }
 
 } // namespace

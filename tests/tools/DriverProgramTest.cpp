@@ -1,41 +1,11 @@
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include "tests/tools/DriverPipe.h"
+
 #include <gtest/gtest.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-struct DriverRun {
-    std::string output;
-    int status = -1;
-};
-
-// Runs the real program with a script on its standard input and collects its answers.
-DriverRun runDriver(const std::string& args, const std::string& script) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("orvid-driver-pipe-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto input = dir / "script";
-    std::ofstream(input) << script;
-    const std::string cmd = std::string("'") + ORVID_DRIVER_PROGRAM + "' --device-root '" +
-                            (dir / "device").string() + "' " + args + " < '" + input.string() +
-                            "' 2>/dev/null";
-    DriverRun run;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-            run.output.append(buf, n);
-        }
-        const int raw = ::pclose(p);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    std::filesystem::remove_all(dir);
-    return run;
-}
+using orvid::test::DriverRun;
+using orvid::test::runDriver;
 
 TEST(DriverProgram, AnswersAScriptThroughAPipe) {
     struct Case {
