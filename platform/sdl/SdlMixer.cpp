@@ -83,6 +83,10 @@ void SdlMixer::stopAll() {
     m_voices->stopAll();
 }
 
+void SdlMixer::stop(const SoundData& sound) {
+    m_voices->stop(sound);
+}
+
 void SdlMixer::setVolume(double volume) {
     m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
     m_voices->setVolume(m_volume);

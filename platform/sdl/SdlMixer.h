@@ -21,6 +21,7 @@ public:
 
     void play(const Sound& sound) override;
     void stopAll() override;
+    void stop(const SoundData& sound) override;
     void setVolume(double volume) override;
     [[nodiscard]] double volume() const override;
     [[nodiscard]] std::size_t playingCount() const override;

@@ -21,6 +21,11 @@ void VoiceMixer::stopAll() {
     m_voices.clear();
 }
 
+void VoiceMixer::stop(const SoundData& sound) {
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_voices, [&](const Voice& v) { return v.sound.get() == &sound; });
+}
+
 void VoiceMixer::setVolume(double volume) {
     std::lock_guard lock(m_mutex);
     m_volume = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;

@@ -21,6 +21,8 @@ public:
     void play(const Sound& sound);
     /// Stops every sound playing now.
     void stopAll();
+    /// Stops the voices that play these samples.
+    void stop(const SoundData& sound);
     /// Scales every sound from the next rendered sample on (clamped to 0..1).
     void setVolume(double volume);
     [[nodiscard]] double volume() const;

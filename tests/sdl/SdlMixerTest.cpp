@@ -29,6 +29,16 @@ TEST(SdlMixer, PlaysStopsAndScalesOnTheDummyDevice) {
     EXPECT_EQ(mixer.volume(), 0.0);
 }
 
+TEST(SdlMixer, StoppingOneSoundLeavesTheOthersPlaying) {
+    SdlMixer mixer;
+    ASSERT_TRUE(mixer.open());
+    const Sound mine = longSound();
+    mixer.play(mine);
+    mixer.play(longSound());
+    mixer.stop(*mine);
+    EXPECT_EQ(mixer.playingCount(), 1u);
+}
+
 TEST(SdlMixer, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
     // An audio driver that does not exist stands for a machine without sound.
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

@@ -117,6 +117,21 @@ TEST(VoiceMixer, CountsSoundsUntilTheirEndOrAStop) {
     EXPECT_EQ(out, std::vector<std::int16_t>(out.size(), 0));
 }
 
+// An unloaded movie takes its own sounds with it and leaves the others playing.
+TEST(VoiceMixer, StoppingOneSoundLeavesTheOthersPlaying) {
+    VoiceMixer mixer(44100, 1);
+    const Sound mine = sound(44100, 1, constant(100, 1000));
+    const Sound other = sound(44100, 1, constant(100, 7));
+    mixer.play(mine);
+    mixer.play(other);
+    mixer.play(mine);
+    mixer.stop(*mine);
+    EXPECT_EQ(mixer.playingCount(), 1u);
+    std::vector<std::int16_t> out(2);
+    mixer.render(out.data(), 2);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{7, 7}));
+}
+
 TEST(VoiceMixer, VolumeIsClampedToTheUnitRange) {
     VoiceMixer mixer(44100, 2);
     for (auto [in, expected] : std::vector<std::pair<double, double>>{
