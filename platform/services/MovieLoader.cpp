@@ -20,6 +20,9 @@ MovieLoader::MovieLoader() : MovieLoader(nullptr) {}
 
 MovieLoader::MovieLoader(Stage* stage) : m_impl(std::make_unique<Impl>()) {
     m_impl->stage = stage;
+    // A loader that entered a tree before that tree reached the stage learns its stage only
+    // when the tree joins it; a load started meanwhile is posted then.
+    on(EventType::AddedToStage, "MovieLoader.schedule", [this](const Event&) { schedule(); });
 }
 
 MovieLoader::~MovieLoader() = default;

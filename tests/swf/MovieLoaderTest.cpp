@@ -151,6 +151,17 @@ TEST_F(MovieLoaderTest, LoadBeforeTheLoaderHasAStageRunsOnceItJoinsOne) {
     early->loadBytes(threeFrames());
     ts.settle();
     EXPECT_NE(early->content(), nullptr);
+
+    // In a tree that is put on the stage only later, as a root is built before it is shown.
+    auto branch = make<TimelineClip>(1);
+    auto nested = make<MovieLoader>();
+    branch->addChild(nested);
+    nested->loadBytes(threeFrames());
+    ts.settle();
+    EXPECT_EQ(nested->content(), nullptr);
+    holder->addChild(branch);
+    ts.settle();
+    EXPECT_NE(nested->content(), nullptr);
 }
 
 TEST(MovieLoaderWorkerTest, ReadOnTheWorkerAppearsOnlyWhenTheLoopRunsItsResult) {
