@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlPainter.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/services/AppLifecycle.h"
+#include "platform/services/WorkerThread.h"
 #include "platform/timeline/Clock.h"
 #include "platform/timeline/EventQueue.h"
 #include "platform/timeline/Stage.h"
@@ -41,6 +42,9 @@ private:
     SDL_Renderer* m_renderer;
     SteadyClock m_clock;
     EventQueue m_events;
+    // Reads movies off the loop's thread. It posts into m_events, so it is joined before the
+    // queue goes (members end in reverse order).
+    WorkerThread m_worker;
     AppLifecycle m_lifecycle;
     SdlMixer m_mixer;
     SdlSystem m_system;
@@ -57,6 +61,7 @@ Services SdlLoop::services() {
     s.lifecycle = &m_lifecycle;
     s.urls = &m_system;
     s.events = &m_events;
+    s.worker = &m_worker;
     if (m_options.plugServices) {
         m_options.plugServices(s);
     }

@@ -1,8 +1,10 @@
 #include "platform/sdl/SdlApp.h"
 
+#include "platform/services/MovieLoader.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TimelineClip.h"
+#include "tests/support/SwfWriter.h"
 #include "tests/support/TestStage.h"
 
 #include <SDL.h>
@@ -56,6 +58,35 @@ TEST(SdlApp, RunsTheLoopUntilTheApplicationQuitsAndReturnsItsStatus) {
     EXPECT_EQ(rec.count("timer"), 1);
     EXPECT_EQ(rec.count("tick"), 3);
     EXPECT_EQ(rec.log().front(), "activate");
+}
+
+// The window reads movies on a worker of its own, so that a big one does not stall the loop;
+// the movie appears on a later turn all the same.
+TEST(SdlApp, ReadsMoviesOnAWorkerAndShowsThemOnALaterTurn) {
+    bool hasWorker = false;
+    int ticksUntilShown = 0;
+    std::shared_ptr<MovieLoader> loader;
+    const int status = runSdlApp({}, [&](Stage& stage) -> DisplayObject::Ptr {
+        hasWorker = stage.services().worker != nullptr;
+        auto root = make<TimelineClip>(1);
+        loader = make<MovieLoader>();
+        root->addChild(loader);
+        test::SwfWriter movie;
+        movie.showFrame(3);
+        loader->loadBytes(movie.bytes(test::SwfForm::Zlib));
+        root->on(EventType::EnterFrame, "wait", [&](const Event&) {
+            ++ticksUntilShown;
+            if (loader->content() || ticksUntilShown == 48) {
+                stage.services().lifecycle->quit(0);
+            }
+        });
+        return root;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(hasWorker);
+    ASSERT_NE(loader->content(), nullptr);
+    EXPECT_EQ(loader->content()->totalFrames(), 3);
+    EXPECT_LT(ticksUntilShown, 48);
 }
 
 SDL_Window* windowTitled(const char* title) {
