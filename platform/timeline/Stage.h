@@ -26,8 +26,8 @@ class Stage {
 public:
     using TimerId = std::uint64_t;
 
-    Stage(Services services, const Clock& clock, int frameRate = 24,
-          double width = 1280, double height = 720);
+    Stage(Services services, const Clock& clock, int frameRate = 24, double width = 1280,
+          double height = 720);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -36,6 +36,13 @@ public:
     [[nodiscard]] const Clock& clock() const { return m_clock; }
     [[nodiscard]] int frameRate() const { return m_frameRate; }
     [[nodiscard]] int frameMs() const { return 1000 / m_frameRate; }
+    /// How far a loop that moves the clock itself (the driver, tests) moves it before the next
+    /// tick: whole milliseconds that add up to the exact frame time, so that 24 ticks at 24
+    /// per second take 1000 ms and timers keep pace with the frames.
+    [[nodiscard]] std::int64_t msToNextFrame() const {
+        const auto rate = static_cast<std::uint64_t>(m_frameRate);
+        return static_cast<std::int64_t>((m_ticks + 1) * 1000 / rate - m_ticks * 1000 / rate);
+    }
     [[nodiscard]] double width() const { return m_width; }
     [[nodiscard]] double height() const { return m_height; }
 

@@ -6,7 +6,7 @@ namespace orvid::test {
 
 void TestStage::ticks(int n) {
     for (int i = 0; i < n; ++i) {
-        platform.clock.advance(stage.frameMs());
+        platform.clock.advance(stage.msToNextFrame());
         settle();
         stage.tick();
     }

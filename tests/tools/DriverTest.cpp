@@ -208,8 +208,12 @@ TEST(Driver, TickAdvancesTheClockAndRunsTimersAndPostedEventsFirst) {
     stage.post([&] { log.push_back("posted@" + std::to_string(stage.tickCount())); });
     EXPECT_EQ(driver->execute("tick 3"), "ok");
     EXPECT_EQ(stage.tickCount(), 3u);
-    EXPECT_EQ(driver->platform().clock.nowMs(), 3 * stage.frameMs());
+    // Frames of 41 or 42 ms, so that the clock keeps pace with the frame rate: a second of
+    // ticks is a second of timers.
+    EXPECT_EQ(driver->platform().clock.nowMs(), 125);
     EXPECT_EQ(log, (std::vector<std::string>{"posted@0", "timer@1"}));
+    EXPECT_EQ(driver->execute("tick 21"), "ok");
+    EXPECT_EQ(driver->platform().clock.nowMs(), 1000);
 }
 
 TEST(Driver, RunAnswersLineByLineAndEndsWithTheStatus) {

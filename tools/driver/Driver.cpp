@@ -273,7 +273,7 @@ int Driver::run(std::istream& in, std::ostream& out) {
 }
 
 void Driver::frame() {
-    m_platform.clock.advance(m_stage->frameMs());
+    m_platform.clock.advance(m_stage->msToNextFrame());
     m_stage->runPosted();
     m_stage->runTimers();
     m_stage->runPosted();
