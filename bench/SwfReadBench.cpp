@@ -130,8 +130,30 @@ void BM_RawLzmaDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
 }
 
+// A megabyte of nothing but labelled frames: the reader must stay linear in the tag count,
+// or a hostile movie ties up the thread that reads it.
+void BM_ReadManyLabels(benchmark::State& state) {
+    static const Bytes bytes = [] {
+        SwfWriter w;
+        for (int i = 0; i < 160'000; ++i) {
+            w.label("x").showFrame();
+        }
+        return w.bytes(SwfForm::Plain);
+    }();
+    for (auto _ : state) {
+        auto m = SwfReader::read(bytes);
+        if (!m || m->labels.size() != 160'000) {
+            state.SkipWithError("movie not read");
+            break;
+        }
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadManyLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadZlib)->Unit(benchmark::kMillisecond);

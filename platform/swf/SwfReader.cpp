@@ -158,9 +158,14 @@ bool Parser::tag(const TagHeader& t) {
     case TagCode::FrameLabel: {
         std::string label = r.cstring();
         if (!r.failed()) {
+            // Labels arrive in frame order, so only the last one can stand on this frame;
+            // looking no further keeps a movie of many labelled frames linear to read.
             auto& labels = m_movie.labels;
-            std::erase_if(labels, [&](const auto& l) { return l.first == m_frame; });
-            labels.emplace_back(m_frame, std::move(label));
+            if (!labels.empty() && labels.back().first == m_frame) {
+                labels.back().second = std::move(label);
+            } else {
+                labels.emplace_back(m_frame, std::move(label));
+            }
         }
         return true;
     }

@@ -95,6 +95,14 @@ TEST(SwfReaderTest, MovieWithoutFramesHasOneAndDropsWhatFollowsTheLastFrame) {
     EXPECT_TRUE(trailing->frameSounds.empty());
 }
 
+TEST(SwfReaderTest, ASecondLabelOnAFrameReplacesTheFirst) {
+    auto movie = SwfReader::read(
+        SwfWriter().label("a").label("b").showFrame().label("c").showFrame().bytes());
+    ASSERT_TRUE(movie);
+    using Labels = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(movie->labels, (Labels{{1, "b"}, {2, "c"}}));
+}
+
 TEST(SwfReaderTest, DataAfterTheEndTagAndAfterTheDeclaredLengthIsIgnored) {
     SwfWriter w;
     w.showFrame(3);
