@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/layout/Placement.h"
+#include "platform/timeline/Placement.h"
 #include "platform/timeline/TimelineClip.h"
 
 #include <vector>

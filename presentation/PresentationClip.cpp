@@ -84,8 +84,9 @@ constexpr std::array<PresentationClipConfig, 66> kClips{{
 }};
 
 // The presentations are timed at the stage's usual 24 frames a second; the sound lasts as long
-// as the animation, so that it is heard until the clip sends its panel back.
-constexpr int kNominalFrameMs = 1000 / 24;
+// as the animation, so that it is heard until the clip sends its panel back. A frame lasts
+// 1000/24 ms: rounded down to whole milliseconds, long clips would fall silent early.
+constexpr double kNominalFrameMs = 1000.0 / 24;
 constexpr int kNoteMs = 320;
 
 int clampNumber(int number) {
@@ -138,7 +139,8 @@ Sound PresentationClip::soundOf(int number) {
     if (!sound) {
         const PresentationClipConfig& config = kClips[static_cast<std::size_t>(number - 1)];
         const int frames = config.end - config.jump.value_or(1) + 1;
-        const int notes = std::max(1, (frames * kNominalFrameMs + kNoteMs - 1) / kNoteMs);
+        const int notes =
+            std::max(1, static_cast<int>(std::ceil(frames * kNominalFrameMs / kNoteMs)));
         // A pentatonic walk, different for every number, with a rest now and then.
         static constexpr double kScale[] = {261.63, 293.66, 329.63, 392.00, 440.00,
                                             523.25, 587.33, 659.25, 783.99, 880.00};

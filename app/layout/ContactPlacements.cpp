@@ -31,7 +31,12 @@ ScreenContent contactPlacements(std::string_view screenLabel, const AppSettings&
                                 }});
         out.verticals[std::string(kLinksList)] = [settings] {
             auto list = make<LinksList>(settings);
-            list->setPosition(8, 8);
+            // Scrolled to its end, the list moves up by its height less the window's; as it
+            // stands a margin below the window's top, it counts that margin twice in its height
+            // so that the last link rests a margin above the window's bottom, whole.
+            constexpr double margin = 8;
+            list->setPosition(margin, margin);
+            list->setSize(list->width(), list->height() + 2 * margin);
             return list;
         };
     } else if (screenLabel == "brief") {

@@ -224,6 +224,9 @@ void Monitor::launch() {
         return;
     }
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    // A redirect is an answer already: following it (to https, say) would make the report
+    // hang on a second site.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discardBody);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, CurlNetwork::probeTimeoutMs);
     auto t = std::make_unique<CurlNetwork::Core::Transfer>();

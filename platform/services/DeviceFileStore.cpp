@@ -102,7 +102,9 @@ std::optional<Bytes> DeviceFileStore::readAll(std::string_view devicePath) const
     if (!p) {
         return std::nullopt;
     }
-    Fd fd(::open(p->c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: a pipe or a device at the path must not hold the one thread; only a
+    // regular file is read, and for one the flag changes nothing.
+    Fd fd(::open(p->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;

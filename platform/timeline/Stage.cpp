@@ -178,11 +178,13 @@ void Stage::pointerUp(double x, double y) {
     updateHover(x, y);
     auto target = hitTest(x, y);
     auto pressed = m_pressed.lock();
-    const bool wasPressed = m_pressActive;
-    m_pressActive = false;
     m_pressed.reset();
     deliverPath(EventType::Release, target, x, y);
-    if (wasPressed && pressed == target) {
+    // A listener of the release may still take the gesture over (a list that only now sees
+    // the finger has moved far enough to scroll), so the click is decided after it.
+    const bool clicked = m_pressActive && pressed == target;
+    m_pressActive = false;
+    if (clicked) {
         deliverPath(EventType::Click, target, x, y);
     }
     flushSounds();

@@ -64,7 +64,8 @@ public:
     /// The pointer left the display (a touch ended, the mouse left the window).
     void pointerGone();
     /// Ends the press in progress without a click; its release is still delivered. A control
-    /// that takes the gesture over (a list that starts scrolling) calls this.
+    /// that takes the gesture over (a list that starts scrolling) calls this, at the latest
+    /// from a listener of the release.
     void cancelClick() { m_pressActive = false; }
     /// The topmost visible interactive object at a point, or null.
     [[nodiscard]] DisplayObject::Ptr hitTest(double x, double y) const;

@@ -103,6 +103,27 @@ TEST(ContactLayout, EachLinkOpensItsAddressOnceScrolledIntoView) {
     EXPECT_LT(list->area()->scrollY(), 0);
 }
 
+TEST(ContactLayout, ScrolledToItsEndTheListShowsItsLastLinkWhole) {
+    App app;
+    app.show("Contact_US");
+    auto list = app.root->child<ScrollList>("LinksScroll");
+    const Rect window = list->globalBounds();
+    const double x = window.x + window.w / 2;
+    for (int i = 0; i < 8; ++i) {
+        app.t.stage.pointerDown(x, window.y + window.h - 20);
+        app.t.stage.pointerMove(x, window.y + 20);
+        app.t.ticks(4);
+        app.t.stage.pointerUp(x, window.y + 20);
+        app.t.ticks(60);
+    }
+    const Rect first = list->vertical()->childByName("web1")->globalBounds();
+    const Rect last = list->vertical()->childByName("web21")->globalBounds();
+    EXPECT_LE(last.y + last.h, window.y + window.h);
+    // The margin below the last link matches the one above the first at the top.
+    EXPECT_EQ(window.y + window.h - (last.y + last.h),
+              first.y - (window.y + list->area()->scrollY()));
+}
+
 TEST(ContactLayout, BriefPagesSequenceAAndAnAdvicesScreenTurnsBOnByItself) {
     App app;
     app.show("brief");

@@ -201,6 +201,81 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuButtonClick, testing::ValuesIn(menuButtonTab
                              return std::string(p.param.target);
                          });
 
+/// A back or home button as the layout places it: its target and reset.
+struct ReturnCase {
+    std::string kind;
+    std::string inner;
+    std::string target;
+    bool resets;
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) {
+    *os << c.kind << " " << c.target << (c.resets ? " resetting" : "");
+}
+
+std::vector<ReturnCase> returnCases() {
+    std::vector<ReturnCase> out;
+    for (const auto& row : backButtonTable()) {
+        out.push_back({"BackButton", "backBtn", std::string(row.target), row.resets});
+    }
+    for (bool resets : homeButtonTable()) {
+        out.push_back({"HomeButton", "homeBtn", HomeButton::target, resets});
+    }
+    return out;
+}
+
+class ReturnButtonClick : public testing::TestWithParam<ReturnCase> {};
+
+// Each configuration is clicked where it stands, on a screen with panels where it stands on
+// one, with an item shown on each panel: the old panels are back at idle exactly when the row
+// says so.
+TEST_P(ReturnButtonClick, ShowsItsTargetAndResetsThePanelsWhereItsRowSaysSo) {
+    const auto& c = GetParam();
+    AppRig app;
+    std::string where;
+    for (const auto& label : allLabels()) {
+        app.show(label);
+        for (const auto& b : findKind(app.controller, c.kind)) {
+            if (valueOf(*b, "target") == c.target &&
+                valueOf(*b, "resets") == (c.resets ? "yes" : "no") &&
+                (where.empty() || app.controller->ss())) {
+                where = label;
+            }
+        }
+    }
+    ASSERT_FALSE(where.empty());
+    app.show(where);
+    auto ss = app.controller->ss();
+    auto vv = app.controller->vv();
+    for (const auto& panel : {ss, vv}) {
+        if (panel) {
+            panel->gotoAndStop(2);
+        }
+    }
+    DisplayObject::Ptr button;
+    for (const auto& b : findKind(app.controller, c.kind)) {
+        if (valueOf(*b, "target") == c.target &&
+            valueOf(*b, "resets") == (c.resets ? "yes" : "no")) {
+            button = b;
+        }
+    }
+    ASSERT_TRUE(button) << where;
+    app.t.tap(*button->childByName(c.inner));
+    EXPECT_EQ(app.controller->currentLabel(), c.target) << "from " << where;
+    EXPECT_FALSE(app.controller->isPlaying());
+    for (const auto& panel : {ss, vv}) {
+        if (panel) {
+            EXPECT_EQ(panel->currentFrame(), c.resets ? 1 : 2) << "from " << where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ReturnButtonClick, testing::ValuesIn(returnCases()),
+                         [](const testing::TestParamInfo<ReturnCase>& p) {
+                             return p.param.kind + "_" + p.param.target +
+                                    (p.param.resets ? "_resetting" : "");
+                         });
+
 /// The screens that one tap on a menu, back or home button of `label` leads to.
 std::set<std::string> neighbours(AppRig& app, const std::string& label) {
     std::set<std::string> out;

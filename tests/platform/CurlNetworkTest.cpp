@@ -138,6 +138,19 @@ TEST(CurlNetwork, ProbeReportsOncePerStartAndNothingWhenStopped) {
     EXPECT_EQ(reports.size(), 2u);
 }
 
+TEST(CurlNetwork, AProbeAnsweredByARedirectReportsTheNetworkWithoutFollowingIt) {
+    Net n;
+    const std::string dead =
+        "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::unusedPort()) + "/";
+    n.server.redirect("/", 301, dead);
+    auto probe = n.net.make(n.server.url("/"));
+    std::vector<bool> reports;
+    probe->onStatus([&](bool available) { reports.push_back(available); });
+    probe->start();
+    ASSERT_TRUE(n.pump([&] { return !reports.empty(); }));
+    EXPECT_EQ(reports, std::vector<bool>{true});
+}
+
 TEST(CurlNetwork, DestroyingItAbandonsWhatRunsAndPostsNothing) {
     LoopbackHttpServer server;
     EventQueue events;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace orvid {
 namespace {
@@ -44,6 +45,10 @@ TEST(DeviceFileStore, ReadsWholeRegularFilesOnly) {
     EXPECT_FALSE(store.readAll("/storage/missing.swf"));
     EXPECT_TRUE(store.exists("/storage/folder.swf"));
     EXPECT_FALSE(store.readAll("/storage/folder.swf"));
+    // A pipe with no writer would hold the one thread for ever if it were opened for reading.
+    ASSERT_EQ(::mkfifo((dir.path() / "storage/pipe.swf").c_str(), 0644), 0);
+    EXPECT_TRUE(store.exists("/storage/pipe.swf"));
+    EXPECT_FALSE(store.readAll("/storage/pipe.swf"));
     if (::geteuid() != 0) { // root reads whatever the permissions say
         std::filesystem::permissions(dir.path() / "storage/f.swf", std::filesystem::perms::none);
         EXPECT_FALSE(store.readAll("/storage/f.swf"));

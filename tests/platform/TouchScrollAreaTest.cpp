@@ -119,6 +119,16 @@ TEST(TouchScrollArea, ADragFollowsTheFingerTickByTickAndIsNoClick) {
     EXPECT_EQ(f.area().barOpacity(), 0);
 }
 
+TEST(TouchScrollArea, AFlickBetweenTwoTicksIsAScrollAndNoClick) {
+    ScrollFixture f;
+    // Press, move and release all arrive before the next tick, the finger still over row 1.
+    f.t.stage.pointerDown(300, 230);
+    f.t.stage.pointerMove(300, 190);
+    f.t.stage.pointerUp(300, 190);
+    EXPECT_EQ(f.area().scrollY(), -40);
+    EXPECT_TRUE(f.log.log().empty()) << "the row under the finger was flicked, not tapped";
+}
+
 TEST(TouchScrollArea, APressOutsideTheRectangleScrollsNothing) {
     for (auto [x, y] : {std::pair{600.0, 300.0}, {300.0, 50.0}, {300.0, 420.0}}) {
         ScrollFixture f;

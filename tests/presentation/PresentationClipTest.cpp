@@ -169,6 +169,12 @@ TEST(PresentationClip, EachHasItsOwnSound) {
         ASSERT_TRUE(sound);
         EXPECT_GT(sound->durationMs(), 0);
         names.insert(sound->name);
+        // In the window a frame lasts 1000/24 ms, not a whole number of them: the sound must
+        // not fall silent before the clip reaches its end frame.
+        const PresentationClipConfig& config =
+            presentationClipTable()[static_cast<std::size_t>(n - 1)];
+        const double playsMs = (config.end - config.jump.value_or(1)) * 1000.0 / 24;
+        EXPECT_GE(sound->durationMs(), playsMs) << "presentation " << n;
     }
     EXPECT_EQ(names.size(), 66u);
 }

@@ -31,6 +31,9 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
             if (auto it = m_routes.find(req.path); it != m_routes.end()) {
                 route = it->second;
             }
+            if (auto it = m_locations.find(req.path); it != m_locations.end()) {
+                res.set_header("Location", it->second);
+            }
         }
         if (!route) {
             res.status = 404;
@@ -120,6 +123,14 @@ std::string LoopbackHttpServer::url(const std::string& path) const {
 void LoopbackHttpServer::route(const std::string& path, Route route) {
     std::lock_guard lock(m_mutex);
     m_routes[path] = std::make_shared<const Route>(std::move(route));
+}
+
+void LoopbackHttpServer::redirect(const std::string& path, int status, std::string location) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_locations[path] = std::move(location);
+    }
+    serve(path, "", status);
 }
 
 void LoopbackHttpServer::serve(const std::string& path, std::string body, int status) {

@@ -49,6 +49,8 @@ public:
 
     void route(const std::string& path, Route route);
     void serve(const std::string& path, std::string body, int status = 200);
+    /// Answers `status` (a 3xx) with no body and a Location header.
+    void redirect(const std::string& path, int status, std::string location);
     /// Lets the held back rest of Gated answers go.
     void openGate();
     /// The requests answered so far (or being answered), in order.
@@ -66,6 +68,7 @@ private:
     std::condition_variable m_gateCv;
     bool m_gateOpen = false;
     std::map<std::string, std::shared_ptr<const Route>> m_routes;
+    std::map<std::string, std::string> m_locations;
     std::vector<Request> m_requests;
 };
 

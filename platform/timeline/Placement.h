@@ -7,8 +7,8 @@
 
 namespace orvid {
 
-/// A child that a screen of the screen controller (or a list on it) shows: its instance name
-/// and how to make it (the factory sets its position and size).
+/// A named child and how to make it (the factory sets its position and size): what a screen,
+/// or the content of a list on it, shows.
 struct Placement {
     std::string name;
     std::function<DisplayObject::Ptr()> make;
