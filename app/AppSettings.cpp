@@ -1,8 +1,7 @@
 #include "app/AppSettings.h"
 
-#include <orvid/AppSettingsDefaults.h>
-
 #include <cctype>
+#include <orvid/AppSettingsDefaults.h>
 
 namespace orvid {
 

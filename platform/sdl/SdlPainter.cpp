@@ -45,7 +45,9 @@ std::string SdlPainter::defaultFontDir() {
     return ORVID_FONT_DIR;
 }
 
-bool SdlPainter::hasFonts() { return font(22, false) != nullptr; }
+bool SdlPainter::hasFonts() {
+    return font(22, false) != nullptr;
+}
 
 void SdlPainter::beginFrame(Color background, Color letterbox) {
     m_clips.clear();

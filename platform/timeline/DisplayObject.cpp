@@ -29,7 +29,9 @@ DisplayObject* DisplayObject::ancestor(int steps) {
     return o;
 }
 
-void DisplayObject::addChild(const Ptr& child) { addChildAt(child, m_children.size()); }
+void DisplayObject::addChild(const Ptr& child) {
+    addChildAt(child, m_children.size());
+}
 
 void DisplayObject::addChildAt(const Ptr& child, std::size_t index) {
     if (!child || child.get() == this || child->isAncestorOf(*this)) {
@@ -101,7 +103,9 @@ void DisplayObject::removeFromParent() {
     }
 }
 
-bool DisplayObject::hasChild(const DisplayObject& child) const { return child.m_parent == this; }
+bool DisplayObject::hasChild(const DisplayObject& child) const {
+    return child.m_parent == this;
+}
 
 bool DisplayObject::isAncestorOf(const DisplayObject& other) const {
     for (const DisplayObject* o = other.m_parent; o; o = o->m_parent) {

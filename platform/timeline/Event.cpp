@@ -34,8 +34,8 @@ bool ListenerSet::any(EventType type) const {
 }
 
 std::size_t ListenerSet::count(EventType type) const {
-    return static_cast<std::size_t>(std::count_if(
-        m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.type == type; }));
+    return static_cast<std::size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                                  [&](const Entry& e) { return e.type == type; }));
 }
 
 void ListenerSet::dispatch(const Event& event) const {

@@ -17,8 +17,8 @@ Sound synthesizeMelody(std::string name, const std::vector<double>& notesHz, int
     data->samples.reserve(perNote * notesHz.size());
     for (double hz : notesHz) {
         for (std::size_t i = 0; i < perNote; ++i) {
-            double env = std::min({1.0, static_cast<double>(i) / ramp,
-                                   static_cast<double>(perNote - i) / ramp});
+            double env = std::min(
+                {1.0, static_cast<double>(i) / ramp, static_cast<double>(perNote - i) / ramp});
             double t = static_cast<double>(i) / sampleRate;
             // A tone with one overtone sounds less harsh than a bare sine.
             double v = hz > 0 ? std::sin(2 * std::numbers::pi * hz * t) +

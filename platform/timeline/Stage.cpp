@@ -227,7 +227,9 @@ bool Stage::onSurface(EventType type, std::string key, Handler handler) {
     return m_surface->on(type, std::move(key), std::move(handler));
 }
 
-bool Stage::offSurface(EventType type, std::string_view key) { return m_surface->off(type, key); }
+bool Stage::offSurface(EventType type, std::string_view key) {
+    return m_surface->off(type, key);
+}
 
 bool Stage::hasSurfaceListener(EventType type, std::string_view key) const {
     return m_surface->hasListener(type, key);
@@ -246,7 +248,9 @@ Stage::TimerId Stage::setInterval(std::int64_t ms, std::function<void()> fn) {
     return id;
 }
 
-void Stage::cancelTimer(TimerId id) { m_timers.erase(id); }
+void Stage::cancelTimer(TimerId id) {
+    m_timers.erase(id);
+}
 
 void Stage::runTimers() {
     const std::int64_t now = m_clock.nowMs();
@@ -254,9 +258,10 @@ void Stage::runTimers() {
     // it is due too. An interval that fell behind runs once per due period, as a real loop
     // would, bounded so that a long stall does not replay minutes of timers.
     for (int guard = 0; guard < 10000 && !quitRequested(); ++guard) {
-        auto it = std::min_element(m_timers.begin(), m_timers.end(), [](const auto& a, const auto& b) {
-            return a.second.due < b.second.due;
-        });
+        auto it =
+            std::min_element(m_timers.begin(), m_timers.end(), [](const auto& a, const auto& b) {
+                return a.second.due < b.second.due;
+            });
         if (it == m_timers.end() || it->second.due > now) {
             break;
         }

@@ -8,11 +8,17 @@ namespace orvid {
 
 TimelineClip::TimelineClip(int totalFrames) : m_total(std::max(1, totalFrames)) {}
 
-void TimelineClip::setTotalFrames(int total) { m_total = std::max(1, total); }
+void TimelineClip::setTotalFrames(int total) {
+    m_total = std::max(1, total);
+}
 
-void TimelineClip::addLabel(std::string label, int frame) { m_labels[frame] = std::move(label); }
+void TimelineClip::addLabel(std::string label, int frame) {
+    m_labels[frame] = std::move(label);
+}
 
-void TimelineClip::setScript(int frame, Script script) { m_scripts[frame] = std::move(script); }
+void TimelineClip::setScript(int frame, Script script) {
+    m_scripts[frame] = std::move(script);
+}
 
 void TimelineClip::place(std::string name, int first, int last, Factory factory) {
     m_placements.push_back({std::move(name), first, last, std::move(factory), {}});

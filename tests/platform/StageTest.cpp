@@ -10,7 +10,9 @@ namespace {
 using test::Recorder;
 using test::TestStage;
 
-Sound tone(const std::string& name) { return synthesizeMelody(name, {440.0}, 500); }
+Sound tone(const std::string& name) {
+    return synthesizeMelody(name, {440.0}, 500);
+}
 
 TEST(StageSounds, ASoundOfAnEnteredFrameSurvivesThatFramesGlobalSoundStop) {
     TestStage t;

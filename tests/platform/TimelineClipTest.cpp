@@ -1,5 +1,6 @@
-#include "platform/timeline/Button.h"
 #include "platform/timeline/TimelineClip.h"
+
+#include "platform/timeline/Button.h"
 #include "tests/support/TestStage.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,11 @@ TEST_P(GotoTest, RunsTheDestinationScriptOnlyForAnotherFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, GotoTest,
-    ::testing::Values(GotoCase{"stop to another frame", 1, false, 3, false, true, false},
-                      GotoCase{"play to another frame", 1, false, 3, true, true, true},
-                      GotoCase{"stop on the frame shown only halts", 3, true, 3, false, false, false},
-                      GotoCase{"play on the frame shown only plays", 3, false, 3, true, false, true}));
+    ::testing::Values(
+        GotoCase{"stop to another frame", 1, false, 3, false, true, false},
+        GotoCase{"play to another frame", 1, false, 3, true, true, true},
+        GotoCase{"stop on the frame shown only halts", 3, true, 3, false, false, false},
+        GotoCase{"play on the frame shown only plays", 3, false, 3, true, false, true}));
 
 TEST(TimelineClip, ScriptRunsInsideTheGotoCall) {
     TestStage t;
@@ -174,8 +176,9 @@ TEST_P(SpanTest, ChildrenFollowTheirSpans) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, SpanTest,
-                         ::testing::Values(SpanCase{2, 5, 2, 5, "kept"}, SpanCase{2, 5, 1, 3, "new"},
-                                           SpanCase{2, 5, 9, 4, "new"}, SpanCase{2, 5, 4, 6, "gone"},
+                         ::testing::Values(SpanCase{2, 5, 2, 5, "kept"},
+                                           SpanCase{2, 5, 1, 3, "new"}, SpanCase{2, 5, 9, 4, "new"},
+                                           SpanCase{2, 5, 4, 6, "gone"},
                                            SpanCase{2, 5, 6, 8, "absent"},
                                            SpanCase{1, 10, 10, 1, "kept"}));
 

@@ -5,7 +5,6 @@
 #include "platform/timeline/TimelineClip.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <ostream>
 #include <string>
@@ -16,7 +15,8 @@ namespace orvid::test {
 /// A stage on the headless platform with a manual clock: tests advance it tick by tick.
 class TestStage {
 public:
-    explicit TestStage(int frameRate = 24) : stage(platform.services(), platform.clock, frameRate) {}
+    explicit TestStage(int frameRate = 24)
+        : stage(platform.services(), platform.clock, frameRate) {}
 
     /// N frames: the clock moves one frame, posted events and due timers run, then the tick.
     void ticks(int n = 1);
