@@ -1,6 +1,6 @@
 #include "navigation/AutoAdvanceClip.h"
 
-#include "navigation/NavigationSteps.h"
+#include "platform/timeline/TimelineClip.h"
 
 #include <string>
 

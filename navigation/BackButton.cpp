@@ -3,7 +3,6 @@
 #include "navigation/ControlArming.h"
 #include "navigation/ControlFace.h"
 #include "navigation/NavigationSteps.h"
-#include "presentation/ResetPresentationPanels.h"
 
 namespace orvid {
 
@@ -33,14 +32,7 @@ DisplayObject::Values BackButton::values() const {
 }
 
 void BackButton::backClick(const Event& /*e*/) {
-    TimelineClip* controller = clipAbove(*this, 1);
-    if (!controller) {
-        return;
-    }
-    if (m_resets) {
-        resetPresentationPanels(*controller);
-    }
-    controller->gotoAndStop(m_target);
+    showScreen(*this, 1, m_resets, m_target);
 }
 
 void BackButton::paint(Painter& painter, const Rect& bounds) const {

@@ -3,7 +3,6 @@
 #include "navigation/ControlArming.h"
 #include "navigation/ControlFace.h"
 #include "navigation/NavigationSteps.h"
-#include "presentation/ResetPresentationPanels.h"
 
 namespace orvid {
 
@@ -23,14 +22,7 @@ DisplayObject::Values HomeButton::values() const {
 }
 
 void HomeButton::homeClick(const Event& /*e*/) {
-    TimelineClip* controller = clipAbove(*this, 1);
-    if (!controller) {
-        return;
-    }
-    if (m_resets) {
-        resetPresentationPanels(*controller);
-    }
-    controller->gotoAndStop(target);
+    showScreen(*this, 1, m_resets, target);
 }
 
 void HomeButton::paint(Painter& painter, const Rect& bounds) const {

@@ -3,7 +3,6 @@
 #include "navigation/ControlFace.h"
 #include "navigation/NavigationSteps.h"
 #include "platform/timeline/Button.h"
-#include "presentation/ResetPresentationPanels.h"
 
 #include <algorithm>
 
@@ -133,12 +132,7 @@ void MenuButton::btnOut(const Event& /*e*/) {
 }
 
 void MenuButton::btnClick(const Event& /*e*/) {
-    TimelineClip* controller = clipAbove(*this, m_steps);
-    if (!controller) {
-        return;
-    }
-    resetPresentationPanels(*controller);
-    controller->gotoAndStop(m_target);
+    showScreen(*this, m_steps, true, m_target);
 }
 
 double MenuButton::lift() const {

@@ -1,9 +1,18 @@
 #include "navigation/NavigationSteps.h"
 
+#include "presentation/ResetPresentationPanels.h"
+
 namespace orvid {
 
-TimelineClip* clipAbove(DisplayObject& from, int steps) {
-    return dynamic_cast<TimelineClip*>(from.ancestor(steps));
+void showScreen(DisplayObject& control, int steps, bool resets, std::string_view label) {
+    TimelineClip* controller = clipAbove(control, steps);
+    if (!controller) {
+        return;
+    }
+    if (resets) {
+        resetPresentationPanels(*controller);
+    }
+    controller->gotoAndStop(label);
 }
 
 } // namespace orvid

@@ -2,10 +2,13 @@
 
 #include "platform/timeline/TimelineClip.h"
 
+#include <string_view>
+
 namespace orvid {
 
-/// The clip `steps` parent steps above `from`, if it is a timeline clip; null otherwise. Controls
-/// reach the clip they act on this way at every event and keep no reference to it.
-[[nodiscard]] TimelineClip* clipAbove(DisplayObject& from, int steps);
+/// What a navigation control's click does: on the screen controller `steps` parent steps above
+/// the control, puts the presentation panels back to idle when `resets`, then shows the screen
+/// of that label, halted. Nothing when no clip stands there.
+void showScreen(DisplayObject& control, int steps, bool resets, std::string_view label);
 
 } // namespace orvid

@@ -99,7 +99,7 @@ void ItemCard::registerHandlers() {
 
 void ItemCard::drive(const std::string& target, int frame) {
     // Exactly the card's number of steps, looked up at the click: no search up or down.
-    auto* holder = dynamic_cast<TimelineClip*>(ancestor(m_config.steps));
+    auto* holder = clipAbove(*this, m_config.steps);
     if (!holder) {
         return;
     }

@@ -96,4 +96,10 @@ private:
     std::vector<Placement> m_placements;
 };
 
+/// The clip `steps` parent steps above `from`, if it is a timeline clip; null otherwise. Controls
+/// reach the clip they act on this way at every event and keep no reference to it.
+[[nodiscard]] inline TimelineClip* clipAbove(DisplayObject& from, int steps) {
+    return dynamic_cast<TimelineClip*>(from.ancestor(steps));
+}
+
 } // namespace orvid
