@@ -19,9 +19,13 @@ public:
     using Listener = std::function<void()>;
 
     /// Registers a listener under a key; the same key again has no further effect.
-    bool on(LifecycleEvent event, std::string key, Listener listener);
-    bool off(LifecycleEvent event, std::string_view key);
-    [[nodiscard]] std::size_t listenerCount(LifecycleEvent event) const;
+    bool on(LifecycleEvent event, std::string key, Listener listener) {
+        return m_listeners.add(event, std::move(key), std::move(listener));
+    }
+    bool off(LifecycleEvent event, std::string_view key) { return m_listeners.remove(event, key); }
+    [[nodiscard]] std::size_t listenerCount(LifecycleEvent event) const {
+        return m_listeners.count(event);
+    }
 
     /// Delivers an event to its listeners (back end); nothing after a quit.
     void emit(LifecycleEvent event);
@@ -32,12 +36,7 @@ public:
     [[nodiscard]] std::optional<int> exitStatus() const { return m_exitStatus; }
 
 private:
-    struct Entry {
-        LifecycleEvent event;
-        std::string key;
-        std::shared_ptr<Listener> fn;
-    };
-    std::vector<Entry> m_entries;
+    KeyedListeners<LifecycleEvent, Listener> m_listeners;
     std::optional<int> m_exitStatus;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,26 +34,65 @@ struct Event {
 
 using Handler = std::function<void(const Event&)>;
 
-/// Listeners of one object, keyed: adding a key that is there has no further effect and
-/// removing a key that is absent has none either. Dispatch runs a copy of the list taken when
-/// it starts, so a handler may add or remove listeners, its own included.
-class ListenerSet {
+/// Listeners keyed by kind of event and name: adding a key that is there has no further effect
+/// and removing a key that is absent has none either. A dispatch runs a copy of the list taken
+/// when it starts, so a listener may add or remove listeners, its own included.
+template <class Kind, class Fn> class KeyedListeners {
 public:
-    bool add(EventType type, std::string key, Handler handler);
-    bool remove(EventType type, std::string_view key);
-    [[nodiscard]] bool has(EventType type, std::string_view key) const;
-    [[nodiscard]] bool any(EventType type) const;
-    [[nodiscard]] std::size_t count(EventType type) const;
-    void dispatch(const Event& event) const;
+    bool add(Kind kind, std::string key, Fn fn) {
+        if (has(kind, key)) {
+            return false;
+        }
+        m_entries.push_back({kind, std::move(key), std::make_shared<Fn>(std::move(fn))});
+        return true;
+    }
+    bool remove(Kind kind, std::string_view key) {
+        auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                               [&](const Entry& e) { return e.kind == kind && e.key == key; });
+        if (it == m_entries.end()) {
+            return false;
+        }
+        m_entries.erase(it);
+        return true;
+    }
+    [[nodiscard]] bool has(Kind kind, std::string_view key) const {
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [&](const Entry& e) { return e.kind == kind && e.key == key; });
+    }
+    [[nodiscard]] bool any(Kind kind) const { return count(kind) > 0; }
+    [[nodiscard]] std::size_t count(Kind kind) const {
+        return static_cast<std::size_t>(std::count_if(
+            m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.kind == kind; }));
+    }
+    /// The listeners of a kind as they stand now, in the order they were added.
+    [[nodiscard]] std::vector<std::shared_ptr<Fn>> snapshot(Kind kind) const {
+        std::vector<std::shared_ptr<Fn>> out;
+        for (const auto& e : m_entries) {
+            if (e.kind == kind) {
+                out.push_back(e.fn);
+            }
+        }
+        return out;
+    }
     void clear() { m_entries.clear(); }
 
 private:
     struct Entry {
-        EventType type;
+        Kind kind;
         std::string key;
-        std::shared_ptr<Handler> handler;
+        std::shared_ptr<Fn> fn;
     };
     std::vector<Entry> m_entries;
+};
+
+/// The listeners of one display object.
+class ListenerSet : public KeyedListeners<EventType, Handler> {
+public:
+    void dispatch(const Event& event) const {
+        for (const auto& h : snapshot(event.type)) {
+            (*h)(event);
+        }
+    }
 };
 
 } // namespace orvid
