@@ -212,21 +212,13 @@ void LessonDownloadPanel::frame3() {
         m_count = 0;
     }
     if (auto bb = childByName("bb")) {
-        bb->on(EventType::Click, kGoBack, [w = std::weak_ptr(self())](const Event& e) {
-            if (auto p = w.lock()) {
-                p->goBack(e);
-            }
-        });
+        bb->on(EventType::Click, kGoBack, weakHandler(*this, &LessonDownloadPanel::goBack));
     }
 }
 
 void LessonDownloadPanel::armBtn1() {
     if (auto btn1 = childByName("btn1")) {
-        btn1->on(EventType::Click, kClickM1, [w = std::weak_ptr(self())](const Event& e) {
-            if (auto p = w.lock()) {
-                p->clickM1(e);
-            }
-        });
+        btn1->on(EventType::Click, kClickM1, weakHandler(*this, &LessonDownloadPanel::clickM1));
     }
 }
 

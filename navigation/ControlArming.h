@@ -23,12 +23,7 @@ void armInnerButton(Control& control, const std::string& name, const std::string
         if (!btn) {
             return;
         }
-        std::weak_ptr<Control> self = std::static_pointer_cast<Control>(control.shared_from_this());
-        btn->on(EventType::Click, key, [self, handler](const Event& e) {
-            if (auto c = self.lock()) {
-                ((*c).*handler)(e);
-            }
-        });
+        btn->on(EventType::Click, key, weakHandler(control, handler));
     });
 }
 

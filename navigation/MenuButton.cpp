@@ -110,17 +110,9 @@ void MenuButton::armButton() {
     if (!btn) {
         return;
     }
-    std::weak_ptr<MenuButton> self = std::static_pointer_cast<MenuButton>(shared_from_this());
-    auto forward = [self](void (MenuButton::*fn)(const Event&)) {
-        return [self, fn](const Event& e) {
-            if (auto b = self.lock()) {
-                ((*b).*fn)(e);
-            }
-        };
-    };
-    btn->on(EventType::RollOver, "btnOver", forward(&MenuButton::btnOver));
-    btn->on(EventType::RollOut, "btnOut", forward(&MenuButton::btnOut));
-    btn->on(EventType::Click, "btnClick", forward(&MenuButton::btnClick));
+    btn->on(EventType::RollOver, "btnOver", weakHandler(*this, &MenuButton::btnOver));
+    btn->on(EventType::RollOut, "btnOut", weakHandler(*this, &MenuButton::btnOut));
+    btn->on(EventType::Click, "btnClick", weakHandler(*this, &MenuButton::btnClick));
 }
 
 void MenuButton::btnOver(const Event& /*e*/) {

@@ -77,13 +77,8 @@ void MainVideoClip::setUp() {
     m_fastforwardDown = 0;
     m_BUTTON_DELAY = 90;
 
-    std::weak_ptr<DisplayObject> weak = shared_from_this();
-    auto bind = [weak](void (MainVideoClip::*handler)(const Event&)) {
-        return [weak, handler](const Event& e) {
-            if (auto self = std::static_pointer_cast<MainVideoClip>(weak.lock())) {
-                ((*self).*handler)(e);
-            }
-        };
+    auto bind = [this](void (MainVideoClip::*handler)(const Event&)) {
+        return weakHandler(*this, handler);
     };
     if (auto b = btn_rewind()) {
         b->on(EventType::Press, "Rewind_Down", bind(&MainVideoClip::Rewind_Down));

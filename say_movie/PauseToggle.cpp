@@ -26,12 +26,7 @@ void PauseToggle::arm(std::string_view control, std::string key,
     if (!button) {
         return;
     }
-    std::weak_ptr<DisplayObject> weak = shared_from_this();
-    button->on(EventType::Click, std::move(key), [weak, handler](const Event& e) {
-        if (auto self = std::static_pointer_cast<PauseToggle>(weak.lock())) {
-            ((*self).*handler)(e);
-        }
-    });
+    button->on(EventType::Click, std::move(key), weakHandler(*this, handler));
 }
 
 TimelineClip* PauseToggle::holder() const {

@@ -14,12 +14,7 @@ ReplayButton::ReplayButton(double width, double height) : TimelineClip(1) {
         if (!button) {
             return;
         }
-        std::weak_ptr<DisplayObject> weak = shared_from_this();
-        button->on(EventType::Click, "replayHome", [weak](const Event& e) {
-            if (auto self = std::static_pointer_cast<ReplayButton>(weak.lock())) {
-                self->replayHome(e);
-            }
-        });
+        button->on(EventType::Click, "replayHome", weakHandler(*this, &ReplayButton::replayHome));
     });
 }
 

@@ -143,6 +143,17 @@ protected:
     friend class TimelineClip;
 };
 
+/// A handler that calls the member `fn` of `owner` while the owner lives. It holds the owner
+/// weakly, so a listener on a child never keeps its owner alive nor calls it after it went.
+template <class Owner> Handler weakHandler(Owner& owner, void (Owner::*fn)(const Event&)) {
+    std::weak_ptr<Owner> weak = std::static_pointer_cast<Owner>(owner.shared_from_this());
+    return [weak, fn](const Event& e) {
+        if (auto o = weak.lock()) {
+            ((*o).*fn)(e);
+        }
+    };
+}
+
 /// Makes a display object held by a shared pointer.
 template <class T, class... Args> std::shared_ptr<T> make(Args&&... args) {
     return std::make_shared<T>(std::forward<Args>(args)...);
