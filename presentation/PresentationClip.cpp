@@ -1,5 +1,6 @@
 #include "presentation/PresentationClip.h"
 
+#include "platform/timeline/Stage.h"
 #include "presentation/PresentationIcons.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ constexpr std::array<PresentationClipConfig, 66> kClips{{
 // The presentations are timed at the stage's usual 24 frames a second; the sound lasts as long
 // as the animation, so that it is heard until the clip sends its panel back. A frame lasts
 // 1000/24 ms: rounded down to whole milliseconds, long clips would fall silent early.
-constexpr double kNominalFrameMs = 1000.0 / 24;
+constexpr double kNominalFrameMs = 1000.0 / Stage::defaultFrameRate;
 constexpr int kNoteMs = 320;
 
 int clampNumber(int number) {

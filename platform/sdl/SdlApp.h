@@ -2,19 +2,19 @@
 
 #include "platform/services/Services.h"
 #include "platform/timeline/DisplayObject.h"
+#include "platform/timeline/Stage.h"
 
 #include <functional>
 #include <string>
 
 namespace orvid {
 
-class Stage;
 
 struct SdlAppOptions {
     std::string title = "Orvid";
     int logicalWidth = 1280;
     int logicalHeight = 720;
-    int frameRate = 24;
+    int frameRate = Stage::defaultFrameRate;
     /// The window's first size in screen pixels (the stage letterboxes into any size).
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -26,8 +26,11 @@ class Stage {
 public:
     using TimerId = std::uint64_t;
 
-    Stage(Services services, const Clock& clock, int frameRate = 24, double width = 1280,
-          double height = 720);
+    /// The frame rate of the application unless a stage is made with another.
+    static constexpr int defaultFrameRate = 24;
+
+    Stage(Services services, const Clock& clock, int frameRate = defaultFrameRate,
+          double width = 1280, double height = 720);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;

@@ -15,7 +15,7 @@ namespace orvid::test {
 /// A stage on the headless platform with a manual clock: tests advance it tick by tick.
 class TestStage {
 public:
-    explicit TestStage(int frameRate = 24)
+    explicit TestStage(int frameRate = Stage::defaultFrameRate)
         : stage(platform.services(), platform.clock, frameRate) {}
 
     /// N frames: the clock moves one frame, posted events and due timers run, then the tick.
