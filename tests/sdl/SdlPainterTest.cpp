@@ -89,6 +89,20 @@ protected:
     [[nodiscard]] Color at(double sx, double sy) const {
         return windowPixel(static_cast<int>(sx * kScale), static_cast<int>(kTop + sy * kScale));
     }
+    /// A point of the stage and the colour it must show.
+    struct Spot {
+        const char* what;
+        double x, y;
+        Color expected;
+    };
+    void expectSpots(const std::vector<Spot>& spots) const {
+        for (const auto& s : spots) {
+            const Color c = at(s.x, s.y);
+            EXPECT_TRUE(near(c, s.expected))
+                << s.what << ": got " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        }
+    }
+
     [[nodiscard]] static bool near(Color a, Color b) {
         return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
     }
@@ -139,11 +153,6 @@ TEST_F(SdlPainterTest, DrawsShapesTextMasksAndLetterbox) {
     ASSERT_TRUE(m_painter->hasFonts());
 
     drawFrames(t, 3);
-    struct Spot {
-        const char* what;
-        double x, y;
-        Color expected;
-    };
     const std::vector<Spot> spots = {
         {"rounded box", 130, 180, kRed},
         {"rounded corner left out", 102, 102, kGround},
@@ -159,11 +168,7 @@ TEST_F(SdlPainterTest, DrawsShapesTextMasksAndLetterbox) {
         {"masked child below the mask", 900, 550, kGround},
         {"empty stage area", 1200, 50, kGround},
     };
-    for (const auto& s : spots) {
-        const Color c = at(s.x, s.y);
-        EXPECT_TRUE(near(c, s.expected))
-            << s.what << ": got " << int(c.r) << "," << int(c.g) << "," << int(c.b);
-    }
+    expectSpots(spots);
     EXPECT_TRUE(near(windowPixel(320, 20), kBlack)) << "letterbox above the stage";
     EXPECT_TRUE(near(windowPixel(320, 470), kBlack)) << "letterbox below the stage";
     EXPECT_GT(darkPixels({100, 450, 500, 150}), 200) << "text drawn in its box";
@@ -192,11 +197,6 @@ TEST_F(SdlPainterTest, LinesAndNestedClips) {
     ASSERT_EQ(SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, m_pixels.data(),
                                    kWindowW * 4),
               0);
-    struct Spot {
-        const char* what;
-        double x, y;
-        Color expected;
-    };
     const std::vector<Spot> spots = {
         {"thick line", 350, 100, kYellow},
         {"beside the line", 350, 120, kGround},
@@ -205,11 +205,7 @@ TEST_F(SdlPainterTest, LinesAndNestedClips) {
         {"inside the inner clip only", 600, 250, kGround},
         {"after an empty clip", 950, 350, kGround},
     };
-    for (const auto& s : spots) {
-        const Color c = at(s.x, s.y);
-        EXPECT_TRUE(near(c, s.expected))
-            << s.what << ": got " << int(c.r) << "," << int(c.g) << "," << int(c.b);
-    }
+    expectSpots(spots);
 }
 
 } // namespace
