@@ -1,7 +1,7 @@
 // Reading a 50 MB movie in each container form, beside the raw inflate of the same bytes by
 // zlib and liblzma alone: the ratio of the two is the reader's own cost.
 #include "platform/swf/SwfReader.h"
-#include "tests/support/SwfWriter.h"
+#include "platform/swf/SwfWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -16,7 +16,7 @@ namespace {
 
 using orvid::swf::SwfForm;
 using orvid::swf::SwfReader;
-using orvid::test::SwfWriter;
+using orvid::swf::SwfWriter;
 using Bytes = SwfWriter::Bytes;
 
 constexpr std::size_t kMovieBytes = 50u << 20;

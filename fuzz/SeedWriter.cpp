@@ -1,13 +1,13 @@
 // Writes the fuzzer's seed movies into the folder given on the command line.
-#include "tests/support/SwfWriter.h"
+#include "platform/swf/SwfWriter.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-using orvid::test::SwfForm;
-using orvid::test::SwfWriter;
+using orvid::swf::SwfForm;
+using orvid::swf::SwfWriter;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TimelineClip.h"
-#include "tests/support/SwfWriter.h"
+#include "platform/swf/SwfWriter.h"
 #include "tests/support/TestStage.h"
 
 #include <SDL.h>
@@ -71,9 +71,9 @@ TEST(SdlApp, ReadsMoviesOnAWorkerAndShowsThemOnALaterTurn) {
         auto root = make<TimelineClip>(1);
         loader = make<MovieLoader>();
         root->addChild(loader);
-        test::SwfWriter movie;
+        swf::SwfWriter movie;
         movie.showFrame(3);
-        loader->loadBytes(movie.bytes(test::SwfForm::Zlib));
+        loader->loadBytes(movie.bytes(swf::SwfForm::Zlib));
         root->on(EventType::EnterFrame, "wait", [&](const Event&) {
             ++ticksUntilShown;
             if (loader->content() || ticksUntilShown == 48) {

@@ -1,7 +1,7 @@
 #include "platform/services/MovieLoader.h"
 
 #include "platform/services/WorkerThread.h"
-#include "tests/support/SwfWriter.h"
+#include "platform/swf/SwfWriter.h"
 #include "tests/support/TestStage.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 namespace orvid {
 namespace {
 
-using test::SwfForm;
-using test::SwfWriter;
+using swf::SwfForm;
+using swf::SwfWriter;
 using Bytes = SwfWriter::Bytes;
 
 // 44100 samples at 44.1 kHz: a second, long enough to outlast a few ticks.

@@ -1,13 +1,13 @@
 #include "platform/swf/SwfReader.h"
 
-#include "tests/support/SwfWriter.h"
+#include "platform/swf/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace orvid::swf {
 namespace {
 
-using test::SwfWriter;
+using swf::SwfWriter;
 using Bytes = SwfWriter::Bytes;
 using Samples = std::vector<std::int16_t>;
 

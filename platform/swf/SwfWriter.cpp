@@ -1,11 +1,11 @@
-#include "tests/support/SwfWriter.h"
+#include "platform/swf/SwfWriter.h"
 
 #include <cmath>
 #include <lzma.h>
 #include <stdexcept>
 #include <zlib.h>
 
-namespace orvid::test {
+namespace orvid::swf {
 
 namespace {
 
@@ -310,4 +310,4 @@ std::vector<std::int16_t> SwfWriter::tone(std::size_t n, int period) {
     return out;
 }
 
-} // namespace orvid::test
+} // namespace orvid::swf

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace orvid::test {
+namespace orvid::swf {
 
-using swf::SwfForm;
 
 /// Writes valid movies of the .swf container for tests: a stage, a frame rate, a background,
 /// frames with labels and sounds, in the plain, zlib or LZMA form. Tags go on the frame being
@@ -80,4 +79,4 @@ private:
     Bytes m_tags;
 };
 
-} // namespace orvid::test
+} // namespace orvid::swf
