@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/swf/SwfCharacters.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,15 +11,6 @@ namespace orvid::swf {
 
 /// The three container forms: plain, zlib-compressed and LZMA-compressed.
 enum class SwfForm { Plain, Zlib, Lzma };
-
-/// A rectangle in twips (1/20 pixel), as the movie header stores its stage.
-struct SwfRect {
-    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-
-    [[nodiscard]] double widthPx() const { return (xMax - xMin) / 20.0; }
-    [[nodiscard]] double heightPx() const { return (yMax - yMin) / 20.0; }
-    friend bool operator==(const SwfRect&, const SwfRect&) = default;
-};
 
 /// A sound decoded into memory: signed 16-bit samples, interleaved by channel.
 struct SwfSound {
@@ -57,6 +50,8 @@ struct SwfMovie {
     std::vector<std::pair<int, std::string>> labels;
     std::vector<SwfSound> sounds;
     std::vector<SwfFrameSound> frameSounds;
+    /// What the movie draws: its characters and every timeline's display-list changes.
+    SwfContent content;
 };
 
 /// Caps that keep hostile input from taking memory: every size is bounded by a fixed amount
