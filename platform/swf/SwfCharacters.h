@@ -220,7 +220,8 @@ enum class ActionOp {
     GotoLabel, // `label`
     SetTarget, // `target`: "" returns to the timeline that holds the actions
     StopSounds,
-    GotoPushed, // ActionGotoFrame2 with a constant pushed before it: `frame` or `label`, `play`
+    GotoPushed, // ActionGotoFrame2 with a constant pushed before it: `frame` (as pushed, from
+                // 1) or `label` ("path:frame" allowed), `play`
 };
 
 struct Action {
