@@ -364,7 +364,9 @@ struct MovieRenderer::Impl {
 
     cairo_pattern_t* gradient(const swf::FillStyle& f, const Tint* tint) {
         const auto& stops = f.gradient.stops;
-        auto inverse = inverted(f.matrix);
+        // Drawn on a unit square: Cairo's image back end loses gradients whose own
+        // coordinates run into the thousands once they repeat.
+        auto inverse = inverted(multiply(f.matrix, swf::Matrix{16384, 0, 0, 16384, 0, 0}));
         if (stops.empty()) {
             return nullptr;
         }
@@ -375,14 +377,14 @@ struct MovieRenderer::Impl {
         }
         cairo_pattern_t* p = nullptr;
         if (f.kind == swf::FillKind::LinearGradient) {
-            p = cairo_pattern_create_linear(-16384, 0, 16384, 0);
+            p = cairo_pattern_create_linear(-1, 0, 1, 0);
         } else {
             const double focal =
                 f.kind == swf::FillKind::FocalRadialGradient
                     ? std::clamp(std::isfinite(f.gradient.focalPoint) ? f.gradient.focalPoint : 0.0,
                                  -0.99, 0.99)
                     : 0.0;
-            p = cairo_pattern_create_radial(focal * 16384, 0, 0, 0, 0, 16384);
+            p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
         }
         const bool linearLight = f.gradient.interpolation == swf::InterpolationMode::Linear;
         for (std::size_t i = 0; i < stops.size(); ++i) {
