@@ -5,6 +5,8 @@ find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(LibLZMA REQUIRED)
+# FFmpeg's libraries: the movie's video and sound codecs, and the picture conversion.
+pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
 
 if(ORVID_BUILD_SDL)
     find_package(SDL2 REQUIRED CONFIG)

@@ -298,9 +298,10 @@ void Stage::runPosted() {
     }
 }
 
-void Stage::queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner) {
+void Stage::queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner,
+                       SoundPlayOptions options) {
     if (sound) {
-        m_pendingSounds.push_back({std::move(sound), owner});
+        m_pendingSounds.push_back({std::move(sound), std::move(options), owner});
     }
 }
 
@@ -313,7 +314,7 @@ void Stage::flushSounds() {
     for (auto& p : pending) {
         auto owner = p.owner.lock();
         if (owner && owner->onStage()) {
-            m_services.mixer->play(p.sound);
+            m_services.mixer->play(p.sound, p.options);
         }
     }
 }
