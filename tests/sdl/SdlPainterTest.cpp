@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlPainter.h"
 
-#include "platform/sdl/DisplayListDrawing.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/TextDisplay.h"
 #include "tests/support/TestStage.h"
 
