@@ -156,6 +156,17 @@ struct JpegErrors {
 
 void jpegQuiet(j_common_ptr /*cinfo*/) {}
 
+// Each scan of a progressive picture passes over all of it again: a few bytes a scan could
+// make decoding take minutes. Real pictures have about ten.
+constexpr int kMaxScans = 500;
+
+void jpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        jpegFail(cinfo);
+    }
+}
+
 // Decodes into `out`, which the caller owns: nothing with a destructor may live in this
 // function's frame, which libjpeg's errors jump back into. A stream that ends early or has
 // corrupt parts still gives its picture, as far as it goes.
@@ -165,11 +176,14 @@ bool decodeJpegInto(const std::vector<std::uint8_t>& stream, std::size_t maxByte
     cinfo.err = jpeg_std_error(&errors.mgr);
     errors.mgr.error_exit = jpegFail;
     errors.mgr.output_message = jpegQuiet;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     // Progressive pictures keep whole planes of coefficients (up to 1.5 times the pixels'
     // size): they are held to twice the cap.
     cinfo.mem->max_memory_to_use =

@@ -227,6 +227,27 @@ Bytes jpegDeclaring(std::uint16_t w, std::uint16_t h) {
     return j;
 }
 
+// A progressive JPEG with its first scan repeated until it has `scans` of them.
+Bytes jpegOfScans(int scans) {
+    const Bytes j = test::jpegBytes(halves(), true);
+    std::size_t sos = 0;
+    while (!(j[sos] == 0xFF && j[sos + 1] == 0xDA)) {
+        ++sos;
+    }
+    std::size_t next = sos + 2;
+    while (
+        !(j[next] == 0xFF && j[next + 1] != 0x00 && (j[next + 1] < 0xD0 || j[next + 1] > 0xD7))) {
+        ++next;
+    }
+    Bytes out(j.begin(), j.begin() + static_cast<std::ptrdiff_t>(next));
+    for (int i = 1; i < scans; ++i) {
+        out.insert(out.end(), j.begin() + static_cast<std::ptrdiff_t>(sos),
+                   j.begin() + static_cast<std::ptrdiff_t>(next));
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 Bytes noisyGif() {
     Bytes indices(32 * 32);
     for (std::size_t i = 0; i < indices.size(); ++i) {
@@ -254,6 +275,8 @@ TEST(BitmapDecoder, BrokenBitmapsGiveWhatIsSoundOrNothing) {
         {"JPEG cut in its header", jpeg(cut(test::jpegBytes(halves()), 0.05)), 0, 0, {}},
         {"JPEG declaring 65535x65535", jpeg(jpegDeclaring(65535, 65535)), 0, 0, {}},
         {"JPEG declaring 60000x60000", jpeg(jpegDeclaring(60000, 60000)), 0, 0, {}},
+        {"progressive JPEG of 20 scans", jpeg(jpegOfScans(20)), 16, 8, {}},
+        {"progressive JPEG of 600 scans", jpeg(jpegOfScans(600)), 0, 0, {}},
         {"tables without an image", jpeg({}, test::jpegParts(halves()).tables), 0, 0, {}},
         {"bytes that are no picture", jpeg({1, 2, 3, 4, 5}), 0, 0, {}},
         {"no bytes", jpeg({}), 0, 0, {}},

@@ -82,8 +82,11 @@ struct JpegWriter {
 
 } // namespace
 
-Bytes jpegBytes(const Picture& picture) {
+Bytes jpegBytes(const Picture& picture, bool progressive) {
     JpegWriter w(picture);
+    if (progressive) {
+        jpeg_simple_progression(&w.cinfo);
+    }
     w.writeImage(picture, true);
     return w.take();
 }

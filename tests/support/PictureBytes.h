@@ -19,8 +19,8 @@ struct Picture {
     Picture& columns(int x0, int x1, std::uint32_t color);
 };
 
-/// A whole JPEG file of the picture (alpha dropped), at high quality.
-[[nodiscard]] Bytes jpegBytes(const Picture& picture);
+/// A whole JPEG file of the picture (alpha dropped), at high quality, baseline or progressive.
+[[nodiscard]] Bytes jpegBytes(const Picture& picture, bool progressive = false);
 /// The same picture as two abbreviated streams: the tables alone, and the image without them.
 struct JpegParts {
     Bytes tables;
