@@ -1,6 +1,9 @@
 #include "tools/driver/Driver.h"
 
 #include "app/Application.h"
+#include "platform/movie/CairoPainter.h"
+#include "platform/movie/PngFile.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/TimelineClip.h"
 #include "say_movie/SayMovies.h"
 
@@ -322,6 +325,9 @@ std::string Driver::dispatch(const Args& args) {
     if (cmd == "describe") {
         return describe(args);
     }
+    if (cmd == "snapshot") {
+        return snapshot(args);
+    }
     if (cmd == "sounds") {
         return noArgs([&] { return ok(std::to_string(m_platform.mixer.playingCount())); });
     }
@@ -540,6 +546,26 @@ std::string Driver::find(const Args& args) {
         }
     }
     return ok(join(paths));
+}
+
+std::string Driver::snapshot(const Args& args) {
+    if (args.size() != 2) {
+        return error("usage: snapshot FILE.png");
+    }
+    Image image;
+    image.width = static_cast<int>(std::lround(m_stage->width()));
+    image.height = static_cast<int>(std::lround(m_stage->height()));
+    {
+        movie::CairoPainter painter(image);
+        // The window clears to white before it draws the tree.
+        painter.clear(Color{255, 255, 255, 255});
+        drawDisplayList(m_stage->surface(), painter);
+    }
+    std::string why;
+    if (!movie::writePng(image, args[1], why)) {
+        return error("cannot write '" + args[1] + "': " + why);
+    }
+    return ok();
 }
 
 std::string Driver::describe(const Args& args) {
