@@ -37,7 +37,7 @@ DisplayObject::Ptr hitIn(const DisplayObject::Ptr& o, double x, double y, double
             }
         }
     }
-    if (o->interactive() && Rect{gx, gy, o->width(), o->height()}.contains(x, y)) {
+    if (o->interactive() && o->hits(x, y, Rect{gx, gy, o->width(), o->height()})) {
         return o;
     }
     return nullptr;
