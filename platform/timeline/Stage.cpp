@@ -14,13 +14,6 @@ public:
     [[nodiscard]] std::string kind() const override { return "Stage"; }
 };
 
-void collect(const DisplayObject::Ptr& o, std::vector<DisplayObject::Ptr>& out) {
-    out.push_back(o);
-    for (const auto& c : o->children()) {
-        collect(c, out);
-    }
-}
-
 DisplayObject::Ptr hitIn(const DisplayObject::Ptr& o, double x, double y, double ox, double oy) {
     if (!o->visible()) {
         return nullptr;
@@ -51,7 +44,7 @@ Stage::Stage(Services services, const Clock& clock, int frameRate, double width,
     if (!m_services.events) {
         m_services.events = &m_ownQueue;
     }
-    m_surface->m_isSurface = true;
+    m_surface->m_onStage = true;
     m_surface->m_started = true;
     m_surface->m_home = this;
     m_surface->setSize(width, height);
@@ -74,35 +67,55 @@ void Stage::setRoot(const DisplayObject::Ptr& root) {
     flushSounds();
 }
 
+template <class Visit> bool Stage::walk(DisplayObject& node, std::uint64_t pass, Visit& visit) {
+    const auto& kids = node.m_children;
+    for (std::size_t i = 0; i < kids.size();) {
+        const DisplayObject::Ptr child = kids[i]; // held while its visit runs
+        auto due = [&] { return child->m_onStage && child->m_joinedPass < pass; };
+        if (child->m_visitedPass != pass && due()) {
+            child->m_visitedPass = pass;
+            if (!visit(*child) || (due() && !walk(*child, pass, visit))) {
+                return false;
+            }
+        }
+        // The visit may have moved siblings: go on after the child where it stands now, or
+        // from the start when it is gone (the marks skip what was visited).
+        if (i < kids.size() && kids[i] == child) {
+            ++i;
+        } else {
+            auto it = std::find(kids.begin(), kids.end(), child);
+            i = it == kids.end() ? 0 : static_cast<std::size_t>(it - kids.begin()) + 1;
+        }
+    }
+    return true;
+}
+
 void Stage::tick() {
     if (quitRequested()) {
         return;
     }
     ++m_ticks;
-    std::vector<DisplayObject::Ptr> all;
-    collect(m_surface, all);
-
-    for (const auto& o : all) {
-        auto* clip = dynamic_cast<TimelineClip*>(o.get());
-        if (clip && clip->isPlaying() && clip->onStage()) {
+    // Clips made during the advance joined in its pass and are not advanced in it.
+    auto advance = [this](DisplayObject& o) {
+        auto* clip = dynamic_cast<TimelineClip*>(&o);
+        if (clip && clip->isPlaying()) {
             clip->advance();
         }
-        if (quitRequested()) {
-            return;
-        }
+        return !quitRequested();
+    };
+    if (!walk(*m_surface, ++m_pass, advance)) {
+        return;
     }
-
     // Objects made during the advance have enter-frame listeners too (a control's frame-1
-    // script registers them), so the enter-frame walk looks at the tree as it is now.
-    std::vector<DisplayObject::Ptr> now;
-    collect(m_surface, now);
-    for (const auto& o : now) {
-        if (o->hasListeners(EventType::EnterFrame) && o->onStage()) {
-            o->dispatch(Event{EventType::EnterFrame, o.get()});
+    // script registers them), so the enter-frame pass is a pass of its own.
+    auto enterFrame = [this](DisplayObject& o) {
+        if (o.hasListeners(EventType::EnterFrame)) {
+            o.dispatch(Event{EventType::EnterFrame, &o});
         }
-        if (quitRequested()) {
-            return;
-        }
+        return !quitRequested();
+    };
+    if (!enterFrame(*m_surface) || !walk(*m_surface, ++m_pass, enterFrame)) {
+        return;
     }
     flushSounds();
 }

@@ -110,6 +110,11 @@ public:
     }
 
 private:
+    friend class DisplayObject;
+    /// Visits what stands below `node`, parents first, each object once, in the tree as the
+    /// visits change it; leaves out what joined the stage during this pass and what left it
+    /// before its turn. False when a visit asked to stop.
+    template <class Visit> static bool walk(DisplayObject& node, std::uint64_t pass, Visit& visit);
     void deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y);
     void updateHover(double x, double y);
 
@@ -127,6 +132,8 @@ private:
     std::shared_ptr<DisplayObject> m_surface;
     DisplayObject::Ptr m_root;
     std::uint64_t m_ticks = 0;
+    /// Counts the walks of the tree; an object that joins the stage takes the current count.
+    std::uint64_t m_pass = 1;
     std::weak_ptr<DisplayObject> m_hover;
     std::weak_ptr<DisplayObject> m_pressed;
     bool m_pressActive = false;
