@@ -142,11 +142,13 @@ void Stage::updateHover(double x, double y) {
     }
 }
 
-void Stage::deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y) {
+void Stage::deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y,
+                        bool surfaceOnly) {
     // The path is fixed before anyone runs: a handler that changes the screen does not cut
     // the delivery short, and the screen-wide listeners run last.
     std::vector<DisplayObject::Ptr> path;
-    for (DisplayObject* o = target.get(); o && o != m_surface.get(); o = o->parent()) {
+    for (DisplayObject* o = surfaceOnly ? nullptr : target.get(); o && o != m_surface.get();
+         o = o->parent()) {
         path.push_back(o->shared_from_this());
     }
     Event e{type, target.get(), x, y};
@@ -169,6 +171,7 @@ void Stage::pointerDown(double x, double y) {
     auto target = hitTest(x, y);
     m_pressed = target;
     m_pressActive = true;
+    m_clickWithheld = false;
     deliverPath(EventType::Press, target, x, y);
     flushSounds();
 }
@@ -196,9 +199,10 @@ void Stage::pointerUp(double x, double y) {
     // A listener of the release may still take the gesture over (a list that only now sees
     // the finger has moved far enough to scroll), so the click is decided after it.
     const bool clicked = m_pressActive && pressed == target;
-    m_pressActive = false;
+    const bool withheld = m_clickWithheld;
+    m_pressActive = m_clickWithheld = false;
     if (clicked) {
-        deliverPath(EventType::Click, target, x, y);
+        deliverPath(EventType::Click, target, x, y, withheld);
     }
     flushSounds();
 }
@@ -226,6 +230,7 @@ void Stage::deliver(EventType type, DisplayObject& target) {
         if (type == EventType::Press) {
             m_pressed = t;
             m_pressActive = true;
+            m_clickWithheld = false;
         }
         deliverPath(type, t, x, y);
         break;

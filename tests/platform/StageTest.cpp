@@ -114,15 +114,16 @@ TEST(StagePointer, ReleaseOverFiresForAPressThatBeganElsewhereAndClickDoesNot) {
     EXPECT_EQ(f.log.count("surface"), 0);
 }
 
-TEST(StagePointer, ACancelledPressStillDeliversItsReleaseButNoClick) {
+TEST(StagePointer, ACancelledPressDeliversItsReleaseAndItsClickToTheScreenWideListenersOnly) {
     ClickFixture f;
     f.button->on(EventType::Release, "up", f.log.handler("release"));
     f.button->on(EventType::Click, "click", f.log.handler("click"));
+    f.root->on(EventType::Click, "click", f.log.handler("ancestor"));
     f.t.stage.onSurface(EventType::Press, "takeOver",
                         [&](const Event&) { f.t.stage.cancelClick(); });
     f.t.stage.pointerDown(150, 130);
     f.t.stage.pointerUp(150, 130);
-    EXPECT_EQ(f.log.log(), (std::vector<std::string>{"release"}));
+    EXPECT_EQ(f.log.log(), (std::vector<std::string>{"release", "surface"}));
     f.t.stage.offSurface(EventType::Press, "takeOver");
     f.t.stage.pointerDown(150, 130);
     f.t.stage.pointerUp(150, 130);
