@@ -40,7 +40,7 @@ bench: build
 	./scripts/run-benchmarks $(BUILD)
 
 format:
-	find platform app navigation presentation lessons say_movie tools tests bench fuzz \
+	find platform settings app navigation presentation lessons say_movie tools tests bench fuzz \
 	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:

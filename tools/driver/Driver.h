@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/timeline/Stage.h"
+#include "settings/AppSettings.h"
 #include "tools/device/DeviceServices.h"
 #include "tools/driver/DriverOptions.h"
 
