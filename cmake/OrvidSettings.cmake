@@ -52,5 +52,5 @@ endforeach()
 set(ORVID_Q_INTEGRITY_REFERENCES "${_orvid_refs}")
 
 set(ORVID_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
-configure_file(${PROJECT_SOURCE_DIR}/app/AppSettingsDefaults.h.in
+configure_file(${PROJECT_SOURCE_DIR}/settings/AppSettingsDefaults.h.in
                ${ORVID_GENERATED_DIR}/orvid/AppSettingsDefaults.h @ONLY)

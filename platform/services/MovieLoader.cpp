@@ -5,8 +5,24 @@
 #include "platform/timeline/Stage.h"
 
 #include <algorithm>
+#include <new>
 
 namespace orvid {
+
+namespace {
+
+/// The movie in `bytes`, or null when they are broken or reading them ran out of memory: a
+/// hostile movie that gets past the reader's caps costs its load, never the program.
+std::shared_ptr<swf::SwfMovie> readMovie(const Bytes& bytes) {
+    try {
+        auto movie = swf::SwfReader::read(bytes);
+        return movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
 
 struct MovieLoader::Impl {
     Stage* stage = nullptr;
@@ -60,9 +76,7 @@ void MovieLoader::schedule() {
     if (!worker) {
         stage->post([ticket, deliver] {
             if (auto bytes = ticket.lock()) {
-                auto movie = swf::SwfReader::read(*bytes);
-                deliver(movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr,
-                        bytes->size());
+                deliver(readMovie(*bytes), bytes->size());
             }
         });
         return;
@@ -73,10 +87,9 @@ void MovieLoader::schedule() {
         if (!bytes) {
             return;
         }
-        auto movie = swf::SwfReader::read(*bytes);
+        auto result = readMovie(*bytes);
         const std::size_t size = bytes->size();
         bytes.reset();
-        auto result = movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
         events->post([deliver, result, size] { deliver(result, size); });
     });
 }

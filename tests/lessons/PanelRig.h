@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "lessons/LessonDownloadPanel.h"
 #include "lessons/LessonIntegrityCheck.h"
 #include "lessons/LessonLocations.h"
 #include "platform/services/DeviceFileStore.h"
+#include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/TextDisplay.h"
-#include "platform/swf/SwfWriter.h"
+#include "settings/AppSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStage.h"
 
@@ -123,7 +123,8 @@ struct PanelRig {
     std::string base = "Deaf_L03_S";
     std::string file = "Deaf_L03_S.swf";
     /// A movie of four frames that the tests write themselves.
-    Bytes lesson = swf::SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(swf::SwfForm::Zlib);
+    Bytes lesson =
+        swf::SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(swf::SwfForm::Zlib);
     TempDir dir;
     DeviceFileStore device;
     RecordingFileStore files;
