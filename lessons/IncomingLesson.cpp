@@ -18,8 +18,7 @@ bool IncomingLesson::take(std::span<const std::uint8_t> piece) {
 
 bool IncomingLesson::store() {
     auto file = std::move(m_file);
-    return file && LessonIntegrityCheck::matches(m_digest.finish(), m_reference) &&
-           file->commit();
+    return file && LessonIntegrityCheck::matches(m_digest.finish(), m_reference) && file->commit();
 }
 
 } // namespace orvid

@@ -312,8 +312,7 @@ void LessonDownloadPanel::startDownload() {
     // The body goes to the write location's temporary file as it arrives, so the write
     // location is formed now rather than at the completion; the file itself changes only then.
     auto received = std::make_shared<IncomingLesson>(
-        s->files ? s->files->openWrite(LessonLocations::writePath(*s->files, m_fileName))
-                 : nullptr,
+        s->files ? s->files->openWrite(LessonLocations::writePath(*s->files, m_fileName)) : nullptr,
         m_config.integrityReference);
     // The download holds the panel until it ends: its completion updates this panel's parts
     // and stores the file even when the panel is no longer shown.

@@ -201,8 +201,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
         return 0; // aborts the transfer: it fails
     }
     t->received += n;
-    if (t->callbacks.data &&
-        !t->callbacks.data({reinterpret_cast<const std::uint8_t*>(data), n})) {
+    if (t->callbacks.data && !t->callbacks.data({reinterpret_cast<const std::uint8_t*>(data), n})) {
         t->refused = true;
         return 0;
     }
@@ -276,17 +275,17 @@ void CurlNetwork::Core::finish(Transfer& t, CURLcode result) {
         if (auto m = t.monitor.lock()) {
             m->requestEnded(t.easy);
         }
-        events.post([monitor = t.monitor, generation = t.generation, available,
-                     slot = std::move(t.slot)] {
-            if (auto m = monitor.lock()) {
-                m->report(generation, available, slot);
-            }
-        });
+        events.post(
+            [monitor = t.monitor, generation = t.generation, available, slot = std::move(t.slot)] {
+                if (auto m = monitor.lock()) {
+                    m->report(generation, available, slot);
+                }
+            });
         return;
     }
     // A transfer cut short can still carry a 200: the result code decides first.
-    const bool ok = result == CURLE_OK && !t.tooLarge && !t.refused && status >= 200 &&
-                    status < 300;
+    const bool ok =
+        result == CURLE_OK && !t.tooLarge && !t.refused && status >= 200 && status < 300;
     if (!ok) {
         if (t.callbacks.failed) {
             events.post([fn = std::move(t.callbacks.failed)] { fn(); });

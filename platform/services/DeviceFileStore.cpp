@@ -136,7 +136,8 @@ private:
             return false;
         }
         removeLeftovers(folder);
-        std::string tmpl = (folder / ("." + m_target.filename().string() + ".part-XXXXXX")).string();
+        std::string tmpl =
+            (folder / ("." + m_target.filename().string() + ".part-XXXXXX")).string();
         m_fd.reset(::mkostemp(tmpl.data(), O_CLOEXEC));
         if (m_fd.get() < 0) {
             return false;

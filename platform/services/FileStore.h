@@ -43,7 +43,8 @@ public:
                                                              std::uint64_t maxBytes) const = 0;
     /// A stream for the file's new content (missing folders are made when it is first
     /// written), or null when the path cannot be written at all.
-    [[nodiscard]] virtual std::unique_ptr<FileWriteStream> openWrite(std::string_view devicePath) = 0;
+    [[nodiscard]] virtual std::unique_ptr<FileWriteStream>
+    openWrite(std::string_view devicePath) = 0;
 
     /// Writes the whole buffer as the file's new content through openWrite(). The earlier
     /// content stays as it was unless the whole new content was written. False on failure.

@@ -70,8 +70,8 @@ struct HttpRig : PanelRig {
     [[nodiscard]] std::vector<std::string> folder() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (fs::directory_iterator it(host(writePath()).parent_path(), ec), end;
-             !ec && it != end; it.increment(ec)) {
+        for (fs::directory_iterator it(host(writePath()).parent_path(), ec), end; !ec && it != end;
+             it.increment(ec)) {
             names.push_back(it->path().filename().string());
         }
         return names;
@@ -107,11 +107,16 @@ TEST(LessonDownloadHttp, NoHostileAnswerCrashesStoresOrLosesTheLessonOrMisleadsT
         {"cut body", {200, junk, Mode::Cut, 100'000}},
         {"longer body", {200, lesson + "and more", Mode::Longer, lesson.size() - 1}},
         {"204", {204, "", Mode::Sized}},
-        {"206", {206, lesson.substr(0, 20), Mode::Sized, 0, std::nullopt,
-                 {{"Content-Range", "bytes 0-19/" + std::to_string(lesson.size())}}}},
+        {"206",
+         {206,
+          lesson.substr(0, 20),
+          Mode::Sized,
+          0,
+          std::nullopt,
+          {{"Content-Range", "bytes 0-19/" + std::to_string(lesson.size())}}}},
         {"empty 200", {200, "", Mode::Sized}},
-        {"gzip", {200, gzipped(lesson), Mode::Sized, 0, std::nullopt,
-                  {{"Content-Encoding", "gzip"}}}},
+        {"gzip",
+         {200, gzipped(lesson), Mode::Sized, 0, std::nullopt, {{"Content-Encoding", "gzip"}}}},
         {"endless body", {200, junk, Mode::Endless}},
         {"huge announced length", {200, junk, Mode::Sized, 0, 1ull << 40}},
         {"stall", {200, junk, Mode::Gated, 100}},
@@ -142,8 +147,8 @@ TEST(LessonDownloadHttp, NoHostileAnswerCrashesStoresOrLosesTheLessonOrMisleadsT
             EXPECT_FALSE(PanelRig::armed(*p, "btn1", "clickM1"));
             EXPECT_EQ(PanelRig::frameOf(*p, "Success1"), 1);
             EXPECT_EQ(rig.written(), earlier ? lesson : "<missing>");
-            EXPECT_EQ(rig.folder(), earlier ? std::vector<std::string>{rig.file}
-                                            : std::vector<std::string>{})
+            EXPECT_EQ(rig.folder(),
+                      earlier ? std::vector<std::string>{rig.file} : std::vector<std::string>{})
                 << "no temporary file is left";
 
             // The next visit: the earlier lesson is shown; without one, the probe still finds

@@ -286,9 +286,9 @@ TEST(LessonDownloadPanel, CompletionStoresOnlyABodyThatPassesAndTheNoticeNeedsBo
         EXPECT_EQ(PanelRig::shown(*p, "loading"), !downloaded);
         EXPECT_EQ(PanelRig::armed(*p, "btn1", "clickM1"), downloaded);
         EXPECT_EQ(p->currentFrame(), 2);
-        EXPECT_EQ(rig.written(), c.end == Case::Lesson ? std::string(rig.lesson.begin(),
-                                                                     rig.lesson.end())
-                                                       : "the earlier file");
+        EXPECT_EQ(rig.written(), c.end == Case::Lesson
+                                     ? std::string(rig.lesson.begin(), rig.lesson.end())
+                                     : "the earlier file");
     }
 }
 

@@ -5,9 +5,9 @@
 #include "lessons/LessonIntegrityCheck.h"
 #include "lessons/LessonLocations.h"
 #include "platform/services/DeviceFileStore.h"
+#include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/TextDisplay.h"
-#include "platform/swf/SwfWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStage.h"
 
@@ -27,9 +27,7 @@ public:
     public:
         explicit FailingCommit(std::unique_ptr<FileWriteStream> inner)
             : m_inner(std::move(inner)) {}
-        bool write(std::span<const std::uint8_t> bytes) override {
-            return m_inner->write(bytes);
-        }
+        bool write(std::span<const std::uint8_t> bytes) override { return m_inner->write(bytes); }
         bool commit() override { return false; }
 
     private:
@@ -143,7 +141,8 @@ struct PanelRig {
     std::string base = "Deaf_L03_S";
     std::string file = "Deaf_L03_S.swf";
     /// A movie of four frames that the tests write themselves.
-    Bytes lesson = swf::SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(swf::SwfForm::Zlib);
+    Bytes lesson =
+        swf::SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(swf::SwfForm::Zlib);
     TempDir dir;
     DeviceFileStore device;
     RecordingFileStore files;

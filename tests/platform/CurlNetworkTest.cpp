@@ -116,8 +116,11 @@ TEST(CurlNetwork, ABodyPastTheCapFailsAsSoonAsItsAnnouncedOrReceivedSizeShowsIt)
     const Case cases[] = {
         {"announced, at the cap", {200, body, Mode::Sized, 0}, body.size(), true, body.size()},
         {"announced, past it", {200, body, Mode::Sized, 0}, body.size() - 1, false, 0},
-        {"announced hugely, little sent", {200, body, Mode::Sized, 0, 1ull << 40}, 1u << 20,
-         false, 0},
+        {"announced hugely, little sent",
+         {200, body, Mode::Sized, 0, 1ull << 40},
+         1u << 20,
+         false,
+         0},
         {"no size, past it", {200, body, Mode::Chunked, 0}, 50'000, false, 50'000},
         {"endless", {200, body, Mode::Endless, 0}, 1u << 20, false, 1u << 20},
     };
@@ -135,8 +138,8 @@ TEST(CurlNetwork, ABodyPastTheCapFailsAsSoonAsItsAnnouncedOrReceivedSizeShowsIt)
 
 TEST(CurlNetwork, WhatALongerBodyLeavesOnItsConnectionReachesNoLaterRequest) {
     Net n;
-    n.server.route("/long", {200, "0123456789" + std::string("HTTP/1.1 200 OK\r\n\r\n"),
-                             Mode::Longer, 10});
+    n.server.route("/long",
+                   {200, "0123456789" + std::string("HTTP/1.1 200 OK\r\n\r\n"), Mode::Longer, 10});
     n.server.serve("/next", "next");
     Outcome first, second;
     n.net.get(n.server.url("/long"), record(first), kAny);

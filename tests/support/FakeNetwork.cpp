@@ -46,8 +46,8 @@ void FakeNetwork::complete(std::size_t i, Bytes body) {
         d->ended = true;
         auto callbacks = std::move(d->callbacks);
         d->callbacks = {};
-        const bool taken = body.size() <= d->maxBytes &&
-                           (!callbacks.data || body.empty() || callbacks.data(body));
+        const bool taken =
+            body.size() <= d->maxBytes && (!callbacks.data || body.empty() || callbacks.data(body));
         if (taken && callbacks.complete) {
             callbacks.complete();
         } else if (!taken && callbacks.failed) {

@@ -1,8 +1,8 @@
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <arpa/inet.h>
+#include <chrono>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -60,8 +60,7 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
             // Large bodies are sent from the route itself: no copy per request. A body longer
             // than announced goes out whole; a shorter one ends with the connection.
             res.set_content_provider(
-                announced, type,
-                [route](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                announced, type, [route](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                     if (offset >= route->body.size()) {
                         return false;
                     }

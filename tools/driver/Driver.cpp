@@ -1,6 +1,7 @@
 #include "tools/driver/Driver.h"
 
 #include "app/Application.h"
+#include "lessons/LessonManifest.h"
 #include "platform/timeline/TimelineClip.h"
 #include "say_movie/SayMovies.h"
 
@@ -148,7 +149,18 @@ std::optional<AppSettings> Driver::settingsFor(const DriverOptions& options, std
         }
         std::ostringstream text;
         text << in.rdbuf();
-        settings.lessonIntegrityReferences = parseSha256Manifest(text.str());
+        std::string why;
+        auto manifest = LessonManifest::parse(text.str(), why);
+        if (!manifest) {
+            err = "cannot read the integrity manifest '" + *options.integrityManifest + "': " + why;
+            return std::nullopt;
+        }
+        if (manifest->catalogueFiles() == 0) {
+            err = "the integrity manifest '" + *options.integrityManifest +
+                  "' names no lesson file of the catalogue";
+            return std::nullopt;
+        }
+        settings.lessonIntegrityReferences = std::move(manifest->references);
     }
     return settings;
 }
