@@ -21,8 +21,10 @@ set(ORVID_EXTENSION_STORE_URL "https://extensions.example.net/orvid-helper" CACH
 
 # The manifest is read at build time by the program's own manifest reader (app/CMakeLists.txt).
 if(ORVID_INTEGRITY_MANIFEST)
+    # Not fatal here: `make run` configures before its lesson server has written its manifest.
     if(NOT EXISTS "${ORVID_INTEGRITY_MANIFEST}")
-        message(FATAL_ERROR "ORVID_INTEGRITY_MANIFEST: no file ${ORVID_INTEGRITY_MANIFEST}")
+        message(WARNING "ORVID_INTEGRITY_MANIFEST: no file ${ORVID_INTEGRITY_MANIFEST} (yet); "
+                        "the application cannot be built without it")
     endif()
 else()
     message(STATUS "No ORVID_INTEGRITY_MANIFEST: no stored lesson will pass its integrity check")
