@@ -1,6 +1,7 @@
 #include "tools/driver/Driver.h"
 
 #include "app/Application.h"
+#include "lessons/LessonManifest.h"
 #include "platform/movie/CairoPainter.h"
 #include "platform/movie/PngFile.h"
 #include "platform/services/CurlNetwork.h"
@@ -27,8 +28,8 @@ namespace {
 
 constexpr const char* kUsageTick = "usage: tick [N]";
 
-static_assert(Driver::defaultSettleMs > CurlNetwork::probeTimeoutMs &&
-                  Driver::defaultSettleMs > 2 * CurlNetwork::stallSeconds * 1000,
+static_assert(Driver::defaultSettleMs > CurlNetwork::Options{}.probeTimeout.count() &&
+                  Driver::defaultSettleMs > 2 * CurlNetwork::Options{}.speedWindow.count(),
               "a plain settle must outlast the network's own time-outs");
 
 std::vector<std::string> splitWords(std::string_view line) {
@@ -210,7 +211,18 @@ std::optional<AppSettings> Driver::settingsFor(const DriverOptions& options, std
         }
         std::ostringstream text;
         text << in.rdbuf();
-        settings.lessonIntegrityReferences = parseSha256Manifest(text.str());
+        std::string why;
+        auto manifest = LessonManifest::parse(text.str(), why);
+        if (!manifest) {
+            err = "cannot read the integrity manifest '" + *options.integrityManifest + "': " + why;
+            return std::nullopt;
+        }
+        if (manifest->catalogueFiles() == 0) {
+            err = "the integrity manifest '" + *options.integrityManifest +
+                  "' names no lesson file of the catalogue";
+            return std::nullopt;
+        }
+        settings.lessonIntegrityReferences = std::move(manifest->references);
     }
     return settings;
 }
