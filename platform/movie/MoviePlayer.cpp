@@ -412,7 +412,7 @@ void MoviePlayer::run(MovieTimeline& holder, const swf::ActionList& actions) {
 
 void MoviePlayer::gotoPushed(MovieTimeline& t, const swf::Action& a) {
     if (a.label.empty()) {
-        gotoFrame(t, a.frame, a.play);
+        gotoFrame(t, static_cast<long long>(a.frame) + 1, a.play);
         return;
     }
     // "path:frame" names the timeline first; the frame is a number or a label.

@@ -974,7 +974,7 @@ struct MovieRenderer::Impl {
                 ++it;
             }
         }
-        ++image.generation;
+        image.changed();
     }
 };
 

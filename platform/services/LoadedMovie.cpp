@@ -15,6 +15,21 @@ namespace {
 // The largest picture drawn for a movie; a larger shown box gets this one scaled up.
 constexpr double kMaxPicturePixels = 4096.0 * 4096.0;
 
+// How a movie's sound start record plays the sound.
+SoundPlayOptions playOptions(const swf::SoundInfo& info) {
+    SoundPlayOptions o;
+    o.loops = std::max(1, info.loops);
+    o.inPoint = info.inPoint.value_or(0);
+    o.outPoint = info.outPoint;
+    o.noMultiple = info.noMultiple;
+    o.stop = info.stop;
+    o.envelope.reserve(info.envelope.size());
+    for (const auto& p : info.envelope) {
+        o.envelope.push_back({p.position, p.leftLevel / 32768.0, p.rightLevel / 32768.0});
+    }
+    return o;
+}
+
 std::uint64_t nextListenerSerial() {
     static std::uint64_t serial = 0;
     return ++serial;
@@ -64,13 +79,7 @@ struct LoadedMovie::Impl final : movie::MainTimelineControl {
         if (!home || s.sound >= sounds.size() || !sounds[s.sound]) {
             return;
         }
-        if (s.info.stop) {
-            if (home->services().mixer) {
-                home->services().mixer->stop(*sounds[s.sound]);
-            }
-            return;
-        }
-        home->queueSound(sounds[s.sound], owner.shared_from_this());
+        home->queueSound(sounds[s.sound], owner.shared_from_this(), playOptions(s.info));
     }
 
     void stopSounds() {
