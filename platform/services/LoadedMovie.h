@@ -62,10 +62,12 @@ public:
     [[nodiscard]] movie::MoviePlayer& player();
 
 protected:
-    void start() override;
     void frameShown(int frame) override;
 
 private:
+    /// Hears pointer moves and releases anywhere on the screen while the movie is on the stage.
+    void listenToTheScreen(bool listen);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     double m_stageWidth;

@@ -1,5 +1,7 @@
 #include "platform/services/LoadedMovie.h"
 
+#include "platform/movie/MoviePlayer.h"
+
 #include "tests/movie/MovieFixture.h"
 #include "tests/support/TestStage.h"
 
@@ -137,6 +139,19 @@ TEST_F(LoadedMovieTest, TheButtonsOverStateIsPaintedUnderThePointer) {
     EXPECT_EQ(pixel(paint(*movie), 40, 40), kBlue);
     ts.stage.pointerMove(150, 150);
     EXPECT_EQ(pixel(paint(*movie), 40, 40), kRed);
+}
+
+TEST_F(LoadedMovieTest, ItsButtonsHearThePointerWhileItStandsOnTheStage) {
+    root->removeChild(*holder);
+    auto movie = show(buttonMovie()); // shown in a holder that is not on the stage yet
+    const auto& button = *movie->player().root().objects.at(1).timeline;
+    root->addChild(holder);
+    ts.stage.pointerMove(40, 40);
+    EXPECT_EQ(button.buttonState, movie::ButtonState::OverUp);
+    ts.stage.pointerMove(150, 150);
+    root->removeChild(*holder);
+    ts.stage.pointerMove(40, 40);
+    EXPECT_EQ(button.buttonState, movie::ButtonState::Idle) << "off the stage it hears nothing";
 }
 
 TEST_F(LoadedMovieTest, AFrameIsDrawnAgainOnlyWhenItsPictureOrItsSizeChanged) {
