@@ -1,5 +1,6 @@
 #include "platform/movie/MovieRenderer.h"
 
+#include "platform/movie/FontFaces.h"
 #include "platform/movie/MatrixMath.h"
 
 #include <algorithm>
@@ -647,9 +648,14 @@ struct MovieRenderer::Impl {
         const double em = font && font->emSquare > 0 ? font->emSquare : 1024;
 
         if (!outlines) {
-            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                                   font && font->bold ? CAIRO_FONT_WEIGHT_BOLD
-                                                      : CAIRO_FONT_WEIGHT_NORMAL);
+            // Device fonts are the application's own, as the window draws its texts.
+            cairo_font_face_t* face = fontFace(
+                fontDir() + (font && font->bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"));
+            if (!face) {
+                cairo_restore(cr);
+                return;
+            }
+            cairo_set_font_face(cr, face);
             cairo_set_font_size(cr, size);
         }
         auto advance = [&](std::uint32_t cp) -> double {
