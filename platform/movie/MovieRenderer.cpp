@@ -318,6 +318,28 @@ struct MovieRenderer::Impl {
 
     // --- sources ------------------------------------------------------------------------------
 
+    static void tintGroup(cairo_pattern_t* group, const Tint* tint) {
+        cairo_surface_t* s = nullptr;
+        if (cairo_pattern_get_surface(group, &s) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
+            return;
+        }
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; data && y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                // Where the picture is empty it stays empty: a transform tints what is drawn.
+                if (row[x] >> 24) {
+                    row[x] = tintPixel(row[x], tint);
+                }
+            }
+        }
+        cairo_surface_mark_dirty(s);
+    }
+
     cairo_surface_t* bitmapSurface(std::uint16_t id, const Tint* tint) {
         const Image* image = library.bitmap(id);
         if (!image || image->width > kMaxSurfaceSide || image->height > kMaxSurfaceSide) {
@@ -915,9 +937,12 @@ struct MovieRenderer::Impl {
             return;
         }
         const Tint own{&o.colorTransform, tint};
-        const Tint* t = identity(o.colorTransform) ? tint : &own;
+        const Tint* chain = identity(o.colorTransform) ? tint : &own;
         const auto op =
             o.blendMode == swf::BlendMode::Normal ? std::nullopt : operatorOf(o.blendMode, inLayer);
+        // A blended object is drawn as one picture, and its colour transforms act on that
+        // picture's pixels; otherwise they act on each thing it draws.
+        const Tint* t = op ? nullptr : chain;
         if (op) {
             cairo_push_group(cr);
         }
@@ -937,7 +962,12 @@ struct MovieRenderer::Impl {
         }
         if (op) {
             cairo_identity_matrix(cr);
-            cairo_pop_group_to_source(cr);
+            cairo_pattern_t* group = cairo_pop_group(cr);
+            if (chain) {
+                tintGroup(group, chain);
+            }
+            cairo_set_source(cr, group);
+            cairo_pattern_destroy(group);
             cairo_set_operator(cr, *op);
             cairo_paint(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);

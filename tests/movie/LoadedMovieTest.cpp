@@ -1,7 +1,6 @@
 #include "platform/services/LoadedMovie.h"
 
 #include "platform/movie/MoviePlayer.h"
-
 #include "tests/movie/MovieFixture.h"
 #include "tests/support/TestStage.h"
 

@@ -71,6 +71,19 @@ swf::DisplayOp tintedPlace(swf::ColorTransform ct) {
     return op;
 }
 
+// Two overlapping red squares in a sprite shown at half alpha.
+Movie halfSeenPair(swf::BlendMode blend) {
+    swf::Sprite sprite;
+    sprite.timeline = frames(1);
+    sprite.timeline.frames[0].ops = {place(1, 1), place(2, 1, translate(30, 0))};
+    swf::DisplayOp op = place(1, 10);
+    op.colorTransform = swf::ColorTransform{};
+    op.colorTransform->mulA = 0.5;
+    op.blendMode = blend;
+    Movie m;
+    return m.add(1, rect(10, 10, 60, 80, solid(kRed))).add(10, sprite).on(1, op);
+}
+
 const std::vector<DrawCase> kCases = {
     {"solid fill inside and outside",
      [] { return oneShape(rect(20, 20, 80, 80, solid(kRed))); },
@@ -237,6 +250,12 @@ const std::vector<DrawCase> kCases = {
          return m.on(1, place(1, 1)).on(1, over);
      },
      {{12, 50, kBlue}, {37, 50, kBlack}, {62, 50, kRed}}},
+    {"a sprite's alpha reaches each child, so its overlaps show",
+     [] { return halfSeenPair(swf::BlendMode::Normal); },
+     {{20, 50, {255, 128, 128, 255}, 2}, {50, 50, {255, 64, 64, 255}, 2}}},
+    {"a layer takes its alpha as one picture",
+     [] { return halfSeenPair(swf::BlendMode::Layer); },
+     {{20, 50, {255, 128, 128, 255}, 2}, {50, 50, {255, 128, 128, 255}, 2}, {90, 90, kWhite}}},
     {"a sprite's children take its matrix and colour transform after their own",
      [] {
          swf::Sprite sprite;

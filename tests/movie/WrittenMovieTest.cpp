@@ -47,10 +47,9 @@ SwfWriter::Bytes writtenMovie() {
         b.use(0, b.fill(f)).rect(tw(50), tw(10), tw(40), tw(30));
         w.defineShape(2, b.shape());
     }
-    w.defineBitsLossless(3, 5, 2, 2,
-                         {0xFF, 0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                          0xFF},
-                         {}, true);
+    w.defineBitsLossless(
+        3, 5, 2, 2, {0xFF, 0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+        {}, true);
     {
         ShapeBuilder b;
         swf::FillStyle f;
