@@ -158,7 +158,7 @@ struct Bitmap {
     /// Lossless forms: 3 = 8-bit colour-mapped, 4 = 15-bit RGB, 5 = 32-bit (A)RGB.
     int losslessFormat = 5;
     int width = 0, height = 0;
-    int colorTableSize = 0; // entries, for format 3
+    int colorTableSize = 0; // entries, for format 3 (the file stores one less)
     friend bool operator==(const Bitmap&, const Bitmap&) = default;
 };
 
