@@ -94,7 +94,7 @@ void readFont1Glyphs(std::span<const std::uint8_t> data, Font& font, Budget& bud
         offsets.push_back(r.u16());
     }
     offsets.push_back(data.size());
-    for (std::size_t i = 0; i < count && budget.take(sizeof(Glyph)); ++i) {
+    for (std::size_t i = 0; i < count && budget.room(font.glyphs); ++i) {
         Glyph& g = font.glyphs.emplace_back();
         if (offsets[i] <= offsets[i + 1] && offsets[i + 1] <= data.size()) {
             ByteReader gr(data.subspan(offsets[i], offsets[i + 1] - offsets[i]));
@@ -136,7 +136,7 @@ void readFont23(std::span<const std::uint8_t> data, Font& font, Budget& budget) 
         offsets.push_back(tableAt + offset()); // the last one is the code table's
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!budget.take(sizeof(Glyph))) {
+        if (!budget.room(font.glyphs)) {
             return;
         }
         Glyph& g = font.glyphs.emplace_back();
@@ -237,7 +237,7 @@ std::optional<StaticText> readText(int version, ByteReader& r, Budget& budget) {
             state.height = r.u16();
         }
         const int count = r.u8();
-        if (!budget.take(sizeof(TextRecord))) {
+        if (!budget.room(text.records)) {
             break;
         }
         TextRecord record = state;
@@ -354,7 +354,7 @@ ButtonCharacter readButton(int version, std::span<const std::uint8_t> body, Budg
     if (version < 2) {
         // DefineButton's one action list runs when the button is released over it.
         ButtonAction a;
-        if (!budget.take(sizeof a)) {
+        if (!budget.room(button.actions)) {
             return button;
         }
         a.actions = readActions(r, budget);
@@ -376,7 +376,7 @@ ButtonCharacter readButton(int version, std::span<const std::uint8_t> body, Budg
         ByteReader ar(body.subspan(at + 4, end - (at + 4)));
         ButtonAction a;
         a.conditions = static_cast<std::uint16_t>(low | ((high & 0x01) << 8));
-        if (!budget.take(sizeof a)) {
+        if (!budget.room(button.actions)) {
             break;
         }
         a.actions = readActions(ar, budget);

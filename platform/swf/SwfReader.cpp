@@ -271,7 +271,7 @@ bool Parser::run(std::span<const std::uint8_t> body) {
 
 bool Parser::readTimeline(ByteReader& r, TimelineRead& tl, int depth) {
     auto& frames = tl.timeline.frames;
-    (void)m_budget.take(sizeof(SwfFrame)); // a timeline has a frame even when nothing fits
+    (void)m_budget.room(frames); // a timeline has a frame even when nothing fits
     frames.emplace_back();
     while (!r.atEnd() && !m_budget.spent()) {
         auto t = nextTag(r);
@@ -335,8 +335,9 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         // A second label on a frame replaces the first. The main timeline's labels are kept
         // twice (in the movie's own list too).
         const std::size_t copies = depth == 0 ? 2 : 1;
-        if (!r.failed() && m_budget.take(copies * label.size() +
-                                         (depth == 0 ? sizeof(std::pair<int, std::string>) : 0))) {
+        if (!r.failed() &&
+            m_budget.take(copies * label.size() +
+                          (depth == 0 ? 2 * sizeof(std::pair<int, std::string>) : 0))) {
             frame.label = std::move(label);
         }
         break;
@@ -348,7 +349,8 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::StartSound2: {
         const std::uint16_t id = code == TagCode::StartSound ? r.u16() : 0;
         std::string name = code == TagCode::StartSound2 ? r.cstring() : std::string{};
-        if (!m_budget.take(sizeof(SoundStart) + (depth == 0 ? sizeof(SwfFrameSound) : 0))) {
+        // The main timeline's starts are listed again in the movie's own list.
+        if (!m_budget.room(frame.sounds, depth == 0 ? 2 * sizeof(SwfFrameSound) : 0)) {
             break;
         }
         if (auto start = soundStart(id, std::move(name), r)) {
@@ -363,7 +365,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::SoundStreamHead:
     case TagCode::SoundStreamHead2:
         if (!tl.stream.headSeen && t.body.size() >= 4 &&
-            m_budget.take(sizeof(SwfSound) + (depth == 0 ? sizeof(SwfFrameSound) : 0))) {
+            m_budget.take(2 * sizeof(SwfSound) + (depth == 0 ? 2 * sizeof(SwfFrameSound) : 0))) {
             r.u8(); // playback hints; the stream's own format below is what is stored
             tl.stream.layout = layoutFrom(r.u8());
             tl.stream.headSeen = true;
@@ -515,7 +517,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         break;
     }
     case TagCode::DoAction: {
-        if (!m_budget.take(sizeof(ActionList))) {
+        if (!m_budget.room(frame.actions)) {
             break;
         }
         ActionList actions = readActions(r, m_budget);
@@ -562,7 +564,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         VideoFrameData f;
         f.frame = r.u16();
         const auto data = r.bytes(r.remaining());
-        if (stream && !r.failed() && m_budget.take(sizeof f + data.size())) {
+        if (stream && !r.failed() && m_budget.room(stream->frames, data.size())) {
             f.data.assign(data.begin(), data.end());
             stream->frames.push_back(std::move(f));
         }
@@ -615,7 +617,7 @@ void Parser::defineSound(ByteReader& r) {
     sound.id = id;
     sound.name = "sound " + std::to_string(id);
     if (SoundDecoder::decode(layout, r.bytes(r.remaining()), sound, m_soundBudget) &&
-        m_budget.take(sizeof(SwfSound) + kNodeBytes)) {
+        m_budget.room(m_movie.sounds, kNodeBytes)) {
         m_soundById[id] = m_movie.sounds.size();
         m_movie.sounds.push_back(std::move(sound));
     }
@@ -624,7 +626,7 @@ void Parser::defineSound(ByteReader& r) {
 std::optional<SoundStart> Parser::soundStart(std::uint16_t id, std::string name, ByteReader& r) {
     SoundStart start;
     start.info = readSoundInfo(r, m_budget);
-    if (r.failed() || !m_budget.take(sizeof(SoundRef) + name.size())) {
+    if (r.failed() || !m_budget.room(m_refs, name.size())) {
         return std::nullopt;
     }
     start.sound = m_refs.size();
