@@ -22,7 +22,12 @@ constexpr int kMaxLevel = 64;
 constexpr int kMaxSurfaceSide = 32767;
 // Stops added between two stops of a gradient that mixes in linear light.
 constexpr int kLinearSteps = 8;
-// Flash-style text boxes keep two pixels free on each side.
+// What one frame may draw, in path segments (a stroked one counts as ten, for Cairo strokes
+// cost that much more than fills): a hostile movie of millions of edges is drawn as far as
+// this reaches, and the frame stays a fraction of a second.
+constexpr std::size_t kFrameBudget = 400000;
+constexpr std::size_t kStrokeWeight = 10;
+// Text boxes keep two pixels free on each side.
 constexpr double kGutter = 40;
 
 /// The colour transforms in force, innermost first.
@@ -71,7 +76,7 @@ void setSource(cairo_t* cr, swf::Rgba c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-void appendPath(cairo_t* cr, const Path& path) {
+void emitPath(cairo_t* cr, const Path& path) {
     double lx = 0, ly = 0;
     for (const auto& s : path) {
         switch (s.kind) {
@@ -279,6 +284,7 @@ struct MovieRenderer::Impl {
     swf::Rgba background;
     cairo_t* cr = nullptr;
     double pixelsPerTwip = 0.05;
+    std::size_t budget = kFrameBudget;
 
     struct CachedSurface {
         cairo_surface_t* surface = nullptr;
@@ -305,6 +311,17 @@ struct MovieRenderer::Impl {
         for (auto& [key, c] : tintedBitmaps) {
             cairo_surface_destroy(c.surface);
         }
+    }
+
+    /// Adds a path to the one being built, while the frame's drawing budget lasts.
+    bool append(const Path& path, std::size_t weight = 1) {
+        const std::size_t cost = path.size() * weight;
+        if (cost > budget) {
+            return false;
+        }
+        budget -= cost;
+        emitPath(cr, path);
+        return true;
     }
 
     bool setMatrix(const swf::Matrix& m) {
@@ -484,7 +501,9 @@ struct MovieRenderer::Impl {
             return;
         }
         cairo_new_path(cr);
-        appendPath(cr, path);
+        if (!append(path)) {
+            return;
+        }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
     }
@@ -515,7 +534,9 @@ struct MovieRenderer::Impl {
         cairo_set_miter_limit(
             cr, std::max(1.0, std::isfinite(style.miterLimit) ? style.miterLimit : 3.0));
         cairo_new_path(cr);
-        appendPath(cr, path);
+        if (!append(path, kStrokeWeight)) {
+            return;
+        }
         cairo_stroke(cr);
     }
 
@@ -619,7 +640,7 @@ struct MovieRenderer::Impl {
                 const Path* path = library.glyphPath(record.fontId, g.index);
                 if (path && !path->empty() &&
                     setMatrix(multiply(tm, translateScale(x, record.y, scale)))) {
-                    appendPath(cr, *path);
+                    append(*path);
                     any = true;
                 }
                 x += g.advance;
@@ -766,7 +787,7 @@ struct MovieRenderer::Impl {
                         const Path* path = library.glyphPath(*e.fontId, *g);
                         if (path &&
                             setMatrix(multiply(m, translateScale(x, baseline, size / em)))) {
-                            appendPath(cr, *path);
+                            append(*path);
                         }
                     }
                     x += advance(cp);
@@ -835,7 +856,7 @@ struct MovieRenderer::Impl {
         const bool flipped = determinant(m) < 0;
         for (const auto& g : groups) {
             for (const auto& p : g.fills) {
-                appendPath(cr, flipped ? reversed(p) : p);
+                append(flipped ? reversed(p) : p);
             }
         }
     }
@@ -862,7 +883,7 @@ struct MovieRenderer::Impl {
                     if (const Path* path = library.glyphPath(record.fontId, g.index)) {
                         const swf::Matrix gm = multiply(tm, translateScale(x, record.y, scale));
                         if (setMatrix(gm)) {
-                            appendPath(cr, determinant(gm) < 0 ? reversed(*path) : *path);
+                            append(determinant(gm) < 0 ? reversed(*path) : *path);
                         }
                     }
                     x += g.advance;
@@ -998,6 +1019,7 @@ struct MovieRenderer::Impl {
         for (auto& [key, c] : tintedBitmaps) {
             c.used = false;
         }
+        budget = kFrameBudget;
         drawList(player.root(), base, nullptr, 0, false);
         cairo_destroy(cr);
         cr = nullptr;
