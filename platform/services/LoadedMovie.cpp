@@ -241,10 +241,6 @@ bool LoadedMovie::hits(double x, double y, const Rect& /*box*/) const {
     return m_impl->player.hitsButton(mx, my);
 }
 
-const Image& LoadedMovie::picture() const {
-    return m_impl->picture;
-}
-
 movie::MoviePlayer& LoadedMovie::player() {
     return m_impl->player;
 }

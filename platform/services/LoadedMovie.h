@@ -56,8 +56,6 @@ public:
     /// A point hits the movie only where one of its buttons can be pressed.
     [[nodiscard]] bool hits(double x, double y, const Rect& box) const override;
 
-    /// The picture last painted (empty before the first paint).
-    [[nodiscard]] const Image& picture() const;
     /// The player of the movie's timelines.
     [[nodiscard]] movie::MoviePlayer& player();
 
