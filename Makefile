@@ -14,8 +14,19 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The application in its window. By default against the project's sample lesson server on
+# 127.0.0.1:$(LESSON_PORT), started first and stopped when the window closes; with
+# SAMPLE_LESSONS=no against the lesson server, probe and manifest that CMAKE_FLAGS name.
+SAMPLE_LESSONS ?= yes
+LESSON_PORT ?= 8631
+LESSON_DIR ?= $(BUILD)/sample-lessons
+ifeq ($(SAMPLE_LESSONS),yes)
+run: configure
+	./scripts/run-with-sample-lessons $(BUILD) $(LESSON_PORT) $(LESSON_DIR) $(CMAKE_FLAGS)
+else
 run: build
 	./$(BUILD)/tools/orvid
+endif
 
 # The suite, then the fuzz run and the suite again under the sanitizers, each of those two in a
 # build of its own and printing one line (their logs lie in their build folders).

@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlApp.h"
 
-#include "platform/sdl/DisplayListDrawing.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlPainter.h"
 #include "platform/sdl/SdlSystem.h"

@@ -25,10 +25,13 @@ public:
         return std::string(dir) + "/" + std::string(relative);
     }
     [[nodiscard]] bool exists(std::string_view) const override { return false; }
-    [[nodiscard]] std::optional<Bytes> readAll(std::string_view) const override { return {}; }
-    bool writeAll(std::string_view, std::span<const std::uint8_t>) override {
+    [[nodiscard]] std::optional<SharedBytes> readAll(std::string_view,
+                                                     std::uint64_t) const override {
+        return {};
+    }
+    [[nodiscard]] std::unique_ptr<FileWriteStream> openWrite(std::string_view) override {
         ADD_FAILURE() << "the permission file is never written";
-        return false;
+        return nullptr;
     }
 };
 

@@ -19,9 +19,21 @@
 
 namespace orvid::test {
 
-/// A file store that logs what the panel asks of the device store it wraps.
+/// A file store that logs what the panel asks of the device store it wraps, and can make
+/// every write fail at its end, as a full disk does at the final flush.
 class RecordingFileStore final : public FileStore {
 public:
+    class FailingCommit final : public FileWriteStream {
+    public:
+        explicit FailingCommit(std::unique_ptr<FileWriteStream> inner)
+            : m_inner(std::move(inner)) {}
+        bool write(std::span<const std::uint8_t> bytes) override { return m_inner->write(bytes); }
+        bool commit() override { return false; }
+
+    private:
+        std::unique_ptr<FileWriteStream> m_inner;
+    };
+
     explicit RecordingFileStore(FileStore& inner) : m_inner(inner) {}
     [[nodiscard]] std::string applicationStorageDirectory() const override {
         return m_inner.applicationStorageDirectory();
@@ -35,14 +47,20 @@ public:
         log.push_back("exists " + std::string(p));
         return m_inner.exists(p);
     }
-    [[nodiscard]] std::optional<Bytes> readAll(std::string_view p) const override {
+    [[nodiscard]] std::optional<SharedBytes> readAll(std::string_view p,
+                                                     std::uint64_t maxBytes) const override {
         log.push_back("read " + std::string(p));
-        return m_inner.readAll(p);
+        return m_inner.readAll(p, maxBytes);
     }
-    bool writeAll(std::string_view p, std::span<const std::uint8_t> bytes) override {
+    [[nodiscard]] std::unique_ptr<FileWriteStream> openWrite(std::string_view p) override {
         log.push_back("write " + std::string(p));
-        return m_inner.writeAll(p, bytes);
+        auto stream = m_inner.openWrite(p);
+        if (stream && failCommits) {
+            return std::make_unique<FailingCommit>(std::move(stream));
+        }
+        return stream;
     }
+    bool failCommits = false;
     [[nodiscard]] int count(const std::string& entry) const {
         return static_cast<int>(std::count(log.begin(), log.end(), entry));
     }

@@ -279,7 +279,7 @@ TEST(Driver, SettingsComeFromTheBuildWithTheOptionsOnTop) {
                      ("orvid-driver-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto manifest = dir / "SHA256SUMS";
-    std::ofstream(manifest) << std::string(64, 'A') << "  Deaf_L01_S.swf\nnot a line\n";
+    std::ofstream(manifest) << std::string(64, 'A') << "  ./Deaf_L01_S.swf\n";
 
     DriverOptions o;
     o.lessonServerHost = "127.0.0.1:9";
@@ -293,10 +293,23 @@ TEST(Driver, SettingsComeFromTheBuildWithTheOptionsOnTop) {
     EXPECT_EQ(s->integrityReference("Deaf_L01_S.swf"), std::string(64, 'a'));
     EXPECT_EQ(s->officeMapUrl, AppSettings::buildDefaults().officeMapUrl);
 
-    o.integrityManifest = (dir / "missing").string();
-    EXPECT_FALSE(Driver::settingsFor(o, err));
-    EXPECT_NE(err.find("missing"), std::string::npos) << err;
-    EXPECT_FALSE(Driver::make(o, err, testRoot));
+    // A manifest that cannot be read, has a line that cannot, or names no lesson file of the
+    // catalogue is refused (the program then ends with status 2).
+    const std::pair<const char*, const char*> refused[] = {
+        {"missing", nullptr},
+        {"bad-line", "not a line\n"},
+        {"no-lesson", "  other.swf\n"},
+    };
+    for (const auto& [name, content] : refused) {
+        if (content) {
+            std::ofstream(dir / name) << (content[0] == ' ' ? std::string(64, 'a') : "") << content;
+        }
+        o.integrityManifest = (dir / name).string();
+        err.clear();
+        EXPECT_FALSE(Driver::settingsFor(o, err)) << name;
+        EXPECT_NE(err.find(name), std::string::npos) << err;
+        EXPECT_FALSE(Driver::make(o, err, testRoot));
+    }
 
     DriverOptions say;
     say.say = "No_Such_Movie";

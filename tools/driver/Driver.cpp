@@ -1,7 +1,11 @@
 #include "tools/driver/Driver.h"
 
 #include "app/Application.h"
+#include "lessons/LessonManifest.h"
+#include "platform/movie/CairoPainter.h"
+#include "platform/movie/PngFile.h"
 #include "platform/services/CurlNetwork.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/TimelineClip.h"
 #include "say_movie/SayMovies.h"
 
@@ -24,8 +28,8 @@ namespace {
 
 constexpr const char* kUsageTick = "usage: tick [N]";
 
-static_assert(Driver::defaultSettleMs > CurlNetwork::probeTimeoutMs &&
-                  Driver::defaultSettleMs > 2 * CurlNetwork::stallSeconds * 1000,
+static_assert(Driver::defaultSettleMs > CurlNetwork::Options{}.probeTimeout.count() &&
+                  Driver::defaultSettleMs > 2 * CurlNetwork::Options{}.speedWindow.count(),
               "a plain settle must outlast the network's own time-outs");
 
 std::vector<std::string> splitWords(std::string_view line) {
@@ -207,7 +211,18 @@ std::optional<AppSettings> Driver::settingsFor(const DriverOptions& options, std
         }
         std::ostringstream text;
         text << in.rdbuf();
-        settings.lessonIntegrityReferences = parseSha256Manifest(text.str());
+        std::string why;
+        auto manifest = LessonManifest::parse(text.str(), why);
+        if (!manifest) {
+            err = "cannot read the integrity manifest '" + *options.integrityManifest + "': " + why;
+            return std::nullopt;
+        }
+        if (manifest->catalogueFiles() == 0) {
+            err = "the integrity manifest '" + *options.integrityManifest +
+                  "' names no lesson file of the catalogue";
+            return std::nullopt;
+        }
+        settings.lessonIntegrityReferences = std::move(manifest->references);
     }
     return settings;
 }
@@ -380,6 +395,9 @@ std::string Driver::dispatch(const Args& args) {
     }
     if (cmd == "describe") {
         return describe(args);
+    }
+    if (cmd == "snapshot") {
+        return snapshot(args);
     }
     if (cmd == "sounds") {
         return noArgs([&] { return ok(std::to_string(m_platform.mixer.playingCount())); });
@@ -599,6 +617,26 @@ std::string Driver::find(const Args& args) {
         }
     }
     return ok(join(paths));
+}
+
+std::string Driver::snapshot(const Args& args) {
+    if (args.size() != 2) {
+        return error("usage: snapshot FILE.png");
+    }
+    Image image;
+    image.width = static_cast<int>(std::lround(m_stage->width()));
+    image.height = static_cast<int>(std::lround(m_stage->height()));
+    {
+        movie::CairoPainter painter(image);
+        // The window clears to white before it draws the tree.
+        painter.clear(Color{255, 255, 255, 255});
+        drawDisplayList(m_stage->surface(), painter);
+    }
+    std::string why;
+    if (!movie::writePng(image, args[1], why)) {
+        return error("cannot write '" + args[1] + "': " + why);
+    }
+    return ok();
 }
 
 std::string Driver::describe(const Args& args) {

@@ -73,6 +73,7 @@ private:
     std::string get(const Args& args);
     std::string find(const Args& args);
     std::string describe(const Args& args);
+    std::string snapshot(const Args& args);
     void frame();
 
     HeadlessPlatform m_platform;
