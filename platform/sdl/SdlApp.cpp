@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlApp.h"
 
+#include "platform/sdl/DeviceKeys.h"
 #include "platform/sdl/DisplayListDrawing.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlPainter.h"
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<Stage> m_stage;
     bool m_active = false;
     bool m_closed = false;
+    bool m_mustDraw = true;
 };
 
 Services SdlLoop::services() {
@@ -99,7 +101,9 @@ int SdlLoop::run(const std::function<DisplayObject::Ptr(Stage&)>& makeRoot) {
             if (now - nextFrame > 4 * frameMs) {
                 nextFrame = now + frameMs;
             }
-            if (!quit()) {
+            // Only a stage that changed is drawn again; an idle window costs next to nothing.
+            if (!quit() && (m_stage->takeChanged() || m_mustDraw)) {
+                m_mustDraw = false;
                 draw();
             }
             continue;
@@ -157,7 +161,7 @@ void SdlLoop::handle(const SDL_Event& e) {
         m_closed = true;
         break;
     case SDL_KEYDOWN:
-        if (!e.key.repeat) {
+        if (isDeviceKeyPress(e.key)) {
             lifecycle(LifecycleEvent::KeyDown);
         }
         break;
@@ -174,6 +178,10 @@ void SdlLoop::handle(const SDL_Event& e) {
             setActive(false);
         } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
             m_stage->pointerGone();
+        } else {
+            // Shown, exposed, resized, moved to another display: what the window showed may
+            // be gone.
+            m_mustDraw = true;
         }
         break;
     // Mouse coordinates arrive in logical units (the renderer maps them); touches also make

@@ -114,7 +114,8 @@ DisplayObject::Ptr Stage::hitTest(double x, double y) const {
 void Stage::updateHover(double x, double y) {
     m_px = x;
     m_py = y;
-    auto hit = hitTest(x, y);
+    invalidate();
+    auto hit = m_hoverHeld ? nullptr : hitTest(x, y);
     auto old = m_hover.lock();
     if (hit == old) {
         return;
@@ -184,13 +185,38 @@ void Stage::pointerUp(double x, double y) {
     // the finger has moved far enough to scroll), so the click is decided after it.
     const bool clicked = m_pressActive && pressed == target;
     m_pressActive = false;
+    // After a scroll the pointer points at something again once it moves.
+    m_hoverHeld = false;
     if (clicked) {
         deliverPath(EventType::Click, target, x, y);
     }
     flushSounds();
 }
 
+void Stage::cancelClick() {
+    if (!m_pressActive) {
+        return;
+    }
+    m_pressActive = false;
+    m_hoverHeld = true;
+    invalidate();
+    if (auto old = m_hover.lock()) {
+        m_hover.reset();
+        old->dispatch(Event{EventType::RollOut, old.get(), m_px, m_py});
+        old->dispatch(Event{EventType::PointerLeave, old.get(), m_px, m_py});
+    }
+}
+
+DisplayObject::Ptr Stage::pressedTarget() const {
+    auto pressed = m_pressed.lock();
+    if (!m_pressActive || !pressed || pressed != m_hover.lock() || !pressed->onStage()) {
+        return nullptr;
+    }
+    return pressed;
+}
+
 void Stage::pointerGone() {
+    invalidate();
     if (auto old = m_hover.lock()) {
         m_hover.reset();
         old->dispatch(Event{EventType::RollOut, old.get(), m_px, m_py});
@@ -203,6 +229,7 @@ void Stage::deliver(EventType type, DisplayObject& target) {
     if (quitRequested()) {
         return;
     }
+    invalidate();
     auto t = target.shared_from_this();
     Rect b = target.globalBounds();
     const double x = b.x + b.w / 2, y = b.y + b.h / 2;
@@ -274,6 +301,7 @@ void Stage::runTimers() {
         }
         fn();
         (void)id;
+        invalidate();
         flushSounds();
     }
 }
@@ -294,6 +322,7 @@ void Stage::runPosted() {
     while (!quitRequested() && m_services.events->pop(task)) {
         task();
         task = nullptr;
+        invalidate();
         flushSounds();
     }
 }

@@ -1,15 +1,16 @@
 #include "platform/sdl/SdlApp.h"
 
 #include "platform/services/MovieLoader.h"
+#include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TimelineClip.h"
-#include "platform/swf/SwfWriter.h"
 #include "tests/support/TestStage.h"
 
 #include <SDL.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace orvid {
 namespace {
@@ -133,10 +134,16 @@ TEST(SdlApp, MapsMouseTouchKeysAndFocusToTheStageAndLifecycle) {
             e.button.y = 75;
             push(e);
         }
-        e = SDL_Event{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = id;
-        push(e);
+        // A modifier alone and a repeat are no key press of the device; Escape is one.
+        for (auto [sym, repeat] :
+             {std::pair{SDLK_LSHIFT, 0}, std::pair{SDLK_ESCAPE, 1}, std::pair{SDLK_ESCAPE, 0}}) {
+            e = SDL_Event{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = id;
+            e.key.keysym.sym = sym;
+            e.key.repeat = static_cast<Uint8>(repeat);
+            push(e);
+        }
         for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST,
                             SDL_WINDOWEVENT_FOCUS_GAINED}) {
             e = SDL_Event{};
