@@ -17,6 +17,10 @@ if(ORVID_BUILD_TESTS)
     include(GoogleTest)
     # Debian's cpp-httplib ships no CMake config; keep the defines its .pc brings.
     pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+    if(ORVID_BUILD_SDL)
+        # The window test on a bare X server reads the screen and moves the pointer itself.
+        find_package(X11 REQUIRED)
+    endif()
 endif()
 if(ORVID_BUILD_BENCH)
     find_package(benchmark REQUIRED)

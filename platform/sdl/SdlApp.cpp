@@ -21,6 +21,8 @@ namespace orvid {
 
 namespace {
 
+constexpr int kFramesAfterWindowChange = 2;
+
 /// The window, its renderer and the loop that feeds the stage.
 class SdlLoop {
 public:
@@ -53,7 +55,9 @@ private:
     std::unique_ptr<Stage> m_stage;
     bool m_active = false;
     bool m_closed = false;
-    bool m_mustDraw = true;
+    // Frames to draw whatever the stage says: after the window changed, the driver may show
+    // the first frame drawn into its old buffer.
+    int m_mustDraw = kFramesAfterWindowChange;
 };
 
 Services SdlLoop::services() {
@@ -102,8 +106,8 @@ int SdlLoop::run(const std::function<DisplayObject::Ptr(Stage&)>& makeRoot) {
                 nextFrame = now + frameMs;
             }
             // Only a stage that changed is drawn again; an idle window costs next to nothing.
-            if (!quit() && (m_stage->takeChanged() || m_mustDraw)) {
-                m_mustDraw = false;
+            if (!quit() && (m_stage->takeChanged() || m_mustDraw > 0)) {
+                m_mustDraw = std::max(0, m_mustDraw - 1);
                 draw();
             }
             continue;
@@ -181,7 +185,7 @@ void SdlLoop::handle(const SDL_Event& e) {
         } else {
             // Shown, exposed, resized, moved to another display: what the window showed may
             // be gone.
-            m_mustDraw = true;
+            m_mustDraw = kFramesAfterWindowChange;
         }
         break;
     // Mouse coordinates arrive in logical units (the renderer maps them); touches also make
