@@ -1,5 +1,6 @@
 #include "app/layout/ScreenLayout.h"
 
+#include "app/layout/CategoryGrid.h"
 #include "app/layout/ContactPlacements.h"
 #include "app/layout/LessonPlacements.h"
 #include "app/layout/NavigationPlacements.h"
@@ -29,13 +30,15 @@ void layOutScreens(ScreenController& controller, const AppSettings& settings) {
         }
         if (!screen.list.empty()) {
             const std::string name(screen.list);
+            const CategoryGrid* grid = categoryGrid(screen.label);
+            const Rect window = grid ? grid->listWindow : regions::listWindow;
             TimelineClip::Factory factory;
             if (auto v = content.verticals.find(name); v != content.verticals.end()) {
-                factory = [window = regions::listWindow, vertical = v->second] {
+                factory = [window, vertical = v->second] {
                     return make<ScrollList>(window, vertical);
                 };
             } else {
-                factory = [window = regions::listWindow, items = content.inList[name]] {
+                factory = [window, items = content.inList[name]] {
                     return make<ScrollList>(window, items);
                 };
             }

@@ -41,6 +41,12 @@ std::size_t VoiceMixer::playingCount() const {
     return m_voices.size();
 }
 
+bool VoiceMixer::isPlaying(const SoundData& sound) const {
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_voices.begin(), m_voices.end(),
+                       [&](const Voice& v) { return v.sound.get() == &sound; });
+}
+
 double VoiceMixer::sampleAt(const Voice& v, std::size_t frame, int channel) const {
     const SoundData& d = *v.sound;
     const auto base = frame * static_cast<std::size_t>(d.channels);

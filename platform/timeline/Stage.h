@@ -37,6 +37,7 @@ public:
     Stage& operator=(const Stage&) = delete;
 
     [[nodiscard]] Services& services() { return m_services; }
+    [[nodiscard]] const Services& services() const { return m_services; }
     [[nodiscard]] const Clock& clock() const { return m_clock; }
     [[nodiscard]] int frameRate() const { return m_frameRate; }
     [[nodiscard]] int frameMs() const { return 1000 / m_frameRate; }

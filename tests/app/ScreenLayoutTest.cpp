@@ -139,12 +139,14 @@ TEST(ScreenLayout, PlacesEachMenuButtonOnceAndEveryButtonConfigurationOfTheTable
     EXPECT_EQ(census.lists, 6);
 }
 
+// A menu button standing on the screen may take a cell of the grid that the screen's list
+// leaves free; it never lies over anything else, the list's own items included.
 TEST(ScreenLayout, ControlsOnAScreenStayInsideItAndDoNotOverlap) {
     AppRig app;
     const Rect screen{0, 0, 1280, 720};
     for (const auto& label : allLabels()) {
         app.show(label);
-        std::vector<Rect> boxes;
+        std::vector<std::pair<Rect, std::string>> boxes;
         for (const auto& child : app.controller->children()) {
             const std::string kind = child->kind();
             if (kind == "ScreenBackdrop") {
@@ -152,12 +154,52 @@ TEST(ScreenLayout, ControlsOnAScreenStayInsideItAndDoNotOverlap) {
             }
             const Rect box = child->globalBounds();
             EXPECT_EQ(box.intersect(screen), box) << label << "/" << child->name();
-            for (const Rect& other : boxes) {
-                EXPECT_TRUE(box.intersect(other).empty()) << label << "/" << child->name();
+            for (const auto& [other, otherKind] : boxes) {
+                const bool gridCell = (kind == "MenuButton" && otherKind == "ScrollList") ||
+                                      (kind == "ScrollList" && otherKind == "MenuButton");
+                if (!gridCell) {
+                    EXPECT_TRUE(box.intersect(other).empty()) << label << "/" << child->name();
+                }
             }
-            boxes.push_back(box);
+            boxes.emplace_back(box, kind);
+            if (kind == "ScrollList") {
+                for (const auto& item : static_cast<ScrollList&>(*child).vertical()->children()) {
+                    if (item->kind() != "DisplayObject") {
+                        boxes.emplace_back(item->globalBounds(), item->kind());
+                    }
+                }
+            }
         }
     }
+}
+
+// A double tap on a control that leads to `main`: the second tap lands where the control stood,
+// on whatever `main` shows there, and never quits.
+TEST(ScreenLayout, TheSecondTapOfADoubleTapThatLeadsToMainNeverQuits) {
+    int doubleTaps = 0;
+    for (const auto& label : allLabels()) {
+        AppRig app;
+        app.show(label);
+        for (const auto& kind : {"HomeButton", "BackButton"}) {
+            for (const auto& control : findKind(app.controller, kind)) {
+                if (valueOf(*control, "target") != "main") {
+                    continue;
+                }
+                const Rect box = control->globalBounds();
+                const double x = box.x + box.w / 2, y = box.y + box.h / 2;
+                AppRig again;
+                again.show(label);
+                for (int tap = 0; tap < 2; ++tap) {
+                    again.t.stage.pointerDown(x, y);
+                    again.t.stage.pointerUp(x, y);
+                }
+                EXPECT_FALSE(again.t.platform.lifecycle.quitRequested()) << label << " " << kind;
+                EXPECT_EQ(again.controller->currentLabel(), "main") << label << " " << kind;
+                ++doubleTaps;
+            }
+        }
+    }
+    EXPECT_GT(doubleTaps, 40);
 }
 
 TEST(ScreenLayout, EnteringAScreenAgainMakesItsControlsAnewAtRest) {

@@ -41,13 +41,14 @@ public:
         auto a = area();
         return a ? a->child<CombinedPresentationPanel>("sv") : nullptr;
     }
-    /// The card of item i (1-based), three containers below the area.
+    /// The card of item i (1-based), three containers below the area, in whichever row.
     [[nodiscard]] std::shared_ptr<ItemCard> card(int item) const {
-        const int row = (item - 1) / 4 + 1;
-        auto items = area()->childByName("items");
-        auto r = items->childByName("row" + std::to_string(row));
-        auto cell = r->childByName("cell" + std::to_string(item));
-        return cell->child<ItemCard>("item");
+        for (const auto& row : area()->childByName("items")->children()) {
+            if (auto cell = row->childByName("cell" + std::to_string(item))) {
+                return cell->child<ItemCard>("item");
+            }
+        }
+        return nullptr;
     }
     void tap(int item, const char* button) { ts.tap(*card(item)->childByName(button)); }
     [[nodiscard]] int stops() const { return ts.platform.mixer.stopAllCount(); }
