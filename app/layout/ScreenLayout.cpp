@@ -5,6 +5,7 @@
 #include "app/layout/LessonPlacements.h"
 #include "app/layout/NavigationPlacements.h"
 #include "app/layout/PresentationPlacements.h"
+#include "app/layout/SayPlacements.h"
 #include "app/layout/ScreenRegions.h"
 #include "navigation/ScrollList.h"
 
@@ -21,6 +22,9 @@ void layOutScreens(ScreenController& controller, const AppSettings& settings) {
         content.merge(std::move(lessons));
         content.merge(presentationPlacements(screen.label, settings));
         content.merge(contactPlacements(screen.label, settings));
+        ScreenContent says;
+        says.onScreen = sayPlacements(screen.label);
+        content.merge(std::move(says));
 
         // Depth: the backdrop first, then the list, then what stands on the screen.
         auto it = content.onScreen.begin();

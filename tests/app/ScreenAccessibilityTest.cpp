@@ -295,5 +295,37 @@ TEST(ScreenAccessibility, EveryPresentationAsItsCardStartsIt) {
     }
 }
 
+// The pages of each slide sequence, and each Say movie as it starts and at its end.
+TEST(ScreenAccessibility, EverySlideAndEverySayMovie) {
+    Walk walk;
+    int movies = 0;
+    for (const auto& label : labels(walk.app)) {
+        walk.show(label);
+        for (const auto& seq : findKind(walk.app.controller, "SlideSequence")) {
+            auto clip = std::static_pointer_cast<TimelineClip>(seq);
+            for (int frame : {2, 3, 4, 5, 6, clip->totalFrames()}) {
+                clip->gotoAndStop(frame);
+                walk.check(label + " slide frame " + std::to_string(frame));
+            }
+        }
+        for (const auto& shelf : findKind(walk.app.controller, "SayMovieShelf")) {
+            for (const auto& pick : shelf->children()) {
+                if (!pick->interactive()) {
+                    continue;
+                }
+                walk.app.t.tap(*pick);
+                walk.app.t.ticks(2);
+                walk.check(label + " " + pick->name() + " starts");
+                auto video = findKind(shelf, "MainVideoClip").at(0);
+                auto clip = std::static_pointer_cast<TimelineClip>(video);
+                walk.app.t.ticks(std::stoi(test::valueOf(*clip, "stop")));
+                walk.check(label + " " + pick->name() + " at its end");
+                ++movies;
+            }
+        }
+    }
+    EXPECT_EQ(movies, 19);
+}
+
 } // namespace
 } // namespace orvid

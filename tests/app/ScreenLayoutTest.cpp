@@ -1,8 +1,11 @@
+#include "app/layout/SayPlacements.h"
 #include "app/layout/ScreenTable.h"
 #include "navigation/BackButton.h"
 #include "navigation/HomeButton.h"
 #include "navigation/MenuButton.h"
 #include "navigation/ScrollList.h"
+#include "say_movie/SayMovieShelf.h"
+#include "say_movie/SayMovies.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +203,39 @@ TEST(ScreenLayout, TheSecondTapOfADoubleTapThatLeadsToMainNeverQuits) {
         }
     }
     EXPECT_GT(doubleTaps, 40);
+}
+
+// The package's movies in number order fill the six Say and Advices screens that had nothing
+// else to show, four on the first and three on each other; every screen shows more than its
+// header and the way back.
+TEST(ScreenLayout, TheSayMoviesFillTheScreensThatHadNothingToShowAndNoScreenIsEmpty) {
+    AppRig app;
+    std::vector<std::string> shown;
+    std::map<std::string, std::size_t> perScreen;
+    for (const auto& label : allLabels()) {
+        app.show(label);
+        std::size_t content = 0;
+        for (const auto& child : app.controller->children()) {
+            const std::string kind = child->kind();
+            const bool header = kind == "ScreenBackdrop" || kind == "HomeButton" ||
+                                child->name().rfind("back_", 0) == 0;
+            content += header ? 0 : 1;
+        }
+        EXPECT_GT(content, 0u) << label << " shows nothing but its header";
+        for (const auto& shelf : findKind(app.controller, "SayMovieShelf")) {
+            const auto& movies = static_cast<SayMovieShelf&>(*shelf).movies();
+            EXPECT_EQ(movies, sayMoviesOn(label));
+            shown.insert(shown.end(), movies.begin(), movies.end());
+            perScreen[label] = movies.size();
+        }
+    }
+    EXPECT_EQ(shown, sayMovieNames());
+    EXPECT_EQ(perScreen, (std::map<std::string, std::size_t>{{"AutismSay", 4},
+                                                             {"AutismAdvices", 3},
+                                                             {"ParalysisSay", 3},
+                                                             {"ParalysisAdvices", 3},
+                                                             {"RetardationSay", 3},
+                                                             {"RetardationAdvices", 3}}));
 }
 
 TEST(ScreenLayout, EnteringAScreenAgainMakesItsControlsAnewAtRest) {

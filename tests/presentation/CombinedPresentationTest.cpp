@@ -123,6 +123,28 @@ TEST(CombinedPresentation, SecondTapDoesNotRestartAndSignFollowsSound) {
     EXPECT_FALSE(clip->parent()) << "the sound presentation left with its frame";
 }
 
+// Quick taps from item to item: each item's sound ends as `sv` leaves its frame, without a
+// global stop, so one presentation is heard at a time, and ss's goes on.
+TEST(CombinedPresentation, AnItemsSoundEndsAsSvLeavesItsFrame) {
+    CombinedStage s;
+    s.controller->child<TimelineClip>("ss")->gotoAndStop(3);
+    s.ts.stage.flushSounds();
+    const int stops = s.stops();
+    for (int item = 1; item <= 22; ++item) {
+        for (const char* button : {"btn1", "btn2"}) {
+            s.tap(item, button);
+            s.ts.ticks(1);
+        }
+    }
+    EXPECT_EQ(s.stops(), stops);
+    const auto clip =
+        std::dynamic_pointer_cast<PresentationClip>(s.sv()->childByName("presentation"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(s.ts.platform.mixer.playingNames(),
+              (std::vector<std::string>{PresentationClip::soundName(3),
+                                        PresentationClip::soundName(clip->number())}));
+}
+
 TEST(CombinedPresentation, ArrivalStopsItsSoundAndKeepsItsFrameAndNoResetTouchesIt) {
     CombinedStage s;
     s.tap(3, "btn2");
