@@ -38,13 +38,12 @@ void drawTree(const DisplayObject& o, Painter& painter, double ox, double oy,
 } // namespace
 
 void drawPressedMark(Painter& painter, const Rect& box) {
-    // Darker, and ringed dark outside and light inside, so that it shows on any colour and
-    // not by colour alone.
+    // A thick ring, dark outside and light inside, so that it shows on any colour, leaves the
+    // caption as readable as it was and does not rely on a change of colour.
     const double radius = std::min(14.0, std::min(box.w, box.h) / 3);
-    painter.fillRect(box, Color::rgb(0x000000, 70), radius);
-    painter.strokeRect(box, Color::rgb(0x111111), 4, radius);
-    const Rect inner{box.x + 4, box.y + 4, box.w - 8, box.h - 8};
-    painter.strokeRect(inner, Color::rgb(0xFFFFFF), 2, std::max(0.0, radius - 4));
+    painter.strokeRect(box, Color::rgb(0x111111), 5, radius);
+    const Rect inner{box.x + 5, box.y + 5, box.w - 10, box.h - 10};
+    painter.strokeRect(inner, Color::rgb(0xFFFFFF), 3, std::max(0.0, radius - 5));
 }
 
 void drawDisplayList(const DisplayObject& top, Painter& painter) {

@@ -11,7 +11,7 @@ namespace orvid {
 /// pressed gets the pressed mark over it.
 void drawDisplayList(const DisplayObject& top, Painter& painter);
 
-/// The mark of a control held pressed, drawn over its box: darkened, with a two-tone ring.
+/// The mark of a control held pressed, drawn over its box: a thick two-tone ring.
 void drawPressedMark(Painter& painter, const Rect& box);
 
 } // namespace orvid
