@@ -3,8 +3,8 @@
 // least 16 px with a contrast of 4.5:1 (3:1 from 24 px bold), texts inside their boxes and
 // apart from each other, controls of at least 48 x 48 px standing apart.
 #include "navigation/ScrollList.h"
-#include "platform/sdl/DisplayListDrawing.h"
 #include "platform/sdl/SdlPainter.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/PaintRecorder.h"
 

@@ -1,3 +1,5 @@
+#include "platform/services/MovieLoader.h"
+#include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/TextDisplay.h"
 #include "platform/timeline/TimelineClip.h"
@@ -70,6 +72,39 @@ TEST(StageChange, EveryChangeOfWhatIsShownMarksTheStageAndSettingTheSameValueDoe
     q.text->setPosition(q.text->x(), q.text->y());
     q.text->setSize(q.text->width(), q.text->height());
     EXPECT_FALSE(q.t.stage.changed());
+}
+
+// A movie's sprites move on the tick while its own timeline rests: the stage hears of each
+// picture they change, and of none while they show the same.
+TEST(StageChange, AMoviesSpritesMarkTheStageAsTheyChangeItsPicture) {
+    auto movieWith = [](int spriteFrames) {
+        swf::SwfWriter sprite;
+        sprite.place(1, 1).showFrame();
+        if (spriteFrames > 1) {
+            sprite.remove(1).place(1, 2).showFrame();
+        }
+        swf::SwfWriter movie;
+        movie.stage(100, 100)
+            .defineShape(1, swf::ShapeBuilder::rectangle(0, 0, 400, 400, {255, 0, 0}))
+            .defineShape(2, swf::ShapeBuilder::rectangle(0, 0, 800, 800, {0, 0, 255}))
+            .defineSprite(10, sprite)
+            .place(1, 10)
+            .showFrame();
+        return movie.bytes();
+    };
+    for (int frames : {2, 1}) {
+        TestStage t;
+        auto root = make<TimelineClip>(1);
+        auto loader = make<MovieLoader>();
+        root->addChild(loader);
+        t.stage.setRoot(root);
+        loader->loadBytes(movieWith(frames));
+        t.ticks(3);
+        ASSERT_TRUE(loader->content()) << frames;
+        t.stage.takeChanged();
+        t.stage.tick();
+        EXPECT_EQ(t.stage.takeChanged(), frames > 1) << frames << " sprite frames";
+    }
 }
 
 // A list that takes the gesture over ends what the finger pointed at: the row under it rolls

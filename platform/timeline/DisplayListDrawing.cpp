@@ -1,4 +1,4 @@
-#include "platform/sdl/DisplayListDrawing.h"
+#include "platform/timeline/DisplayListDrawing.h"
 
 #include "platform/timeline/Stage.h"
 
