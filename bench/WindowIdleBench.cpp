@@ -1,8 +1,8 @@
-// The cost of the application's window standing idle on `main`, beside a trivial SDL loop that
-// only clears and presents its window at the same frame rate. Both run for 10 s after three
-// seconds of settling (the drivers warm up), in the same process one after the other; the figure is
-// the processor time the process used meanwhile. Needs a display (scripts/run-benchmarks starts
-// Xvfb).
+// The cost of the application's window standing idle on `main`, beside a trivial SDL loop
+// that only clears and presents its window at the same frame rate. Both run for 10 s after
+// three seconds of settling (the drivers warm up), in the same process one after the other;
+// the figure is the processor time the process used meanwhile. Needs a display
+// (scripts/run-benchmarks starts Xvfb).
 #include "app/Application.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/timeline/Stage.h"
