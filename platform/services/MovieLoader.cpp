@@ -1,10 +1,26 @@
 #include "platform/services/MovieLoader.h"
 
+#include "platform/movie/SoundDecoder.h"
 #include "platform/services/WorkerThread.h"
 #include "platform/swf/SwfReader.h"
 #include "platform/timeline/Stage.h"
 
 namespace orvid {
+
+namespace {
+
+/// Reads a movie and decodes its sounds, within the caps the input's size allows.
+std::shared_ptr<swf::SwfMovie> readMovie(const Bytes& bytes) {
+    const swf::SwfLimits limits;
+    auto read = swf::SwfReader::read(bytes, limits);
+    if (!read) {
+        return nullptr;
+    }
+    movie::decodeSounds(*read, limits.maxSoundBytes(bytes.size()));
+    return std::make_shared<swf::SwfMovie>(std::move(*read));
+}
+
+} // namespace
 
 struct MovieLoader::Impl {
     Stage* stage = nullptr;
@@ -57,8 +73,7 @@ void MovieLoader::schedule() {
     if (!worker) {
         stage->post([ticket, deliver] {
             if (auto bytes = ticket.lock()) {
-                auto movie = swf::SwfReader::read(*bytes);
-                deliver(movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr);
+                deliver(readMovie(*bytes));
             }
         });
         return;
@@ -69,9 +84,8 @@ void MovieLoader::schedule() {
         if (!bytes) {
             return;
         }
-        auto movie = swf::SwfReader::read(*bytes);
+        auto result = readMovie(*bytes);
         bytes.reset();
-        auto result = movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
         events->post([deliver, result] { deliver(result); });
     });
 }
@@ -99,7 +113,9 @@ void MovieLoader::show(swf::SwfMovie* read) {
         sounds.push_back(std::move(data));
     }
     for (const auto& fs : src.frameSounds) {
-        movie->addFrameSound(fs.frame, sounds[fs.sound]);
+        if (!sounds[fs.sound]->samples.empty()) { // a sound that did not decode plays nothing
+            movie->addFrameSound(fs.frame, sounds[fs.sound]);
+        }
     }
     m_impl->movie = movie;
     m_impl->sounds = std::move(sounds);

@@ -1,7 +1,6 @@
 #include "platform/swf/SwfReader.h"
 
 #include "platform/swf/ByteReader.h"
-#include "platform/swf/SoundDecoder.h"
 #include "platform/swf/SwfContainer.h"
 
 #include <algorithm>
@@ -76,8 +75,7 @@ struct Stream {
 
 class Parser {
 public:
-    Parser(SwfMovie& movie, std::size_t soundBudget, int maxSpriteDepth)
-        : m_movie(movie), m_budget(soundBudget), m_maxDepth(maxSpriteDepth) {}
+    Parser(SwfMovie& movie, int maxSpriteDepth) : m_movie(movie), m_maxDepth(maxSpriteDepth) {}
 
     bool run(std::span<const std::uint8_t> body);
 
@@ -90,7 +88,6 @@ private:
     void resolve();
 
     SwfMovie& m_movie;
-    std::size_t m_budget; // samples
     int m_maxDepth;
     int m_frame = 1;
     std::map<std::uint16_t, std::size_t> m_soundById;
@@ -212,20 +209,23 @@ bool Parser::tag(const TagHeader& t) {
     }
 }
 
+// Sounds are kept as stored; the player decodes them.
 void Parser::defineSound(ByteReader& r) {
     const std::uint16_t id = r.u16();
     const SoundLayout layout = layoutFrom(r.u8());
-    r.u32(); // declared sample count: the data says how many there are
+    const std::uint32_t sampleCount = r.u32();
     if (r.failed() || m_soundById.contains(id)) {
         return;
     }
     SwfSound sound;
     sound.id = id;
     sound.name = "sound " + std::to_string(id);
-    if (SoundDecoder::decode(layout, r.bytes(r.remaining()), sound, m_budget)) {
-        m_soundById[id] = m_movie.sounds.size();
-        m_movie.sounds.push_back(std::move(sound));
-    }
+    sound.layout = layout;
+    sound.sampleCount = sampleCount;
+    const auto data = r.bytes(r.remaining());
+    sound.data.assign(data.begin(), data.end());
+    m_soundById[id] = m_movie.sounds.size();
+    m_movie.sounds.push_back(std::move(sound));
 }
 
 void Parser::startSound(std::uint16_t id, ByteReader& r) {
@@ -253,27 +253,13 @@ void Parser::finishStream() {
     }
     SwfSound sound;
     sound.name = "stream";
-    const SoundLayout& layout = m_stream.layout;
-    bool ok = true;
-    if (static_cast<SoundFormat>(layout.format) == SoundFormat::Mp3) {
-        // Each block starts with its sample count and seek count; the frames follow.
-        std::vector<std::uint8_t> frames;
-        for (auto b : m_stream.blocks) {
-            if (b.size() > 4) {
-                frames.insert(frames.end(), b.begin() + 4, b.end());
-            }
-        }
-        ok = SoundDecoder::decode(layout, frames, sound, m_budget, true);
-    } else {
-        // ADPCM blocks are complete streams each; PCM blocks just continue one another.
-        for (auto b : m_stream.blocks) {
-            ok = ok && SoundDecoder::decode(layout, b, sound, m_budget);
-        }
+    sound.layout = m_stream.layout;
+    for (auto b : m_stream.blocks) {
+        sound.blocks.push_back(sound.data.size());
+        sound.data.insert(sound.data.end(), b.begin(), b.end());
     }
-    if (ok && !sound.samples.empty()) {
-        m_movie.frameSounds.push_back({m_stream.firstFrame, m_movie.sounds.size()});
-        m_movie.sounds.push_back(std::move(sound));
-    }
+    m_movie.frameSounds.push_back({m_stream.firstFrame, m_movie.sounds.size()});
+    m_movie.sounds.push_back(std::move(sound));
 }
 
 void Parser::resolve() {
@@ -320,8 +306,7 @@ std::optional<SwfMovie> SwfReader::read(std::span<const std::uint8_t> bytes,
     movie.form = container->form;
     movie.version = container->version;
     movie.fileLength = container->fileLength;
-    const std::size_t soundBudget = limits.maxSoundBytes(bytes.size()) / sizeof(std::int16_t);
-    Parser parser(movie, soundBudget, limits.maxSpriteDepth);
+    Parser parser(movie, limits.maxSpriteDepth);
     if (!parser.run(container->body)) {
         return std::nullopt;
     }
