@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct Image {
     /// Raised whenever the pixels change, so that a back end can keep an uploaded copy until
     /// then.
     std::uint64_t generation = 0;
+
+    /// Marks the pixels as changed with a generation that no image has had before, so that a
+    /// new image at the address of a freed one is never taken for it.
+    void changed() {
+        static std::atomic<std::uint64_t> last{0};
+        generation = ++last;
+    }
 
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     [[nodiscard]] std::uint32_t at(int x, int y) const {
