@@ -239,7 +239,7 @@ private:
     }
 
     void drain(Sink& sink) {
-        while (avcodec_receive_frame(m_ctx, m_frame) == 0) {
+        while (!sink.full() && avcodec_receive_frame(m_ctx, m_frame) == 0) {
             sink.take(*m_frame);
             av_frame_unref(m_frame);
         }
@@ -334,6 +334,19 @@ bool decodeMp3(SwfSound& sound, std::size_t& budget) {
     return true;
 }
 
+/// An ADPCM packet cut to what the budget can take: the decoder makes all of a packet's
+/// samples at once, and a hostile sound could be far longer than the budget.
+Bytes adpcmWithin(Bytes packet, int channels, std::size_t budget) {
+    if (packet.empty()) {
+        return packet;
+    }
+    const std::size_t bits = (packet[0] >> 6) + 2u;
+    // Each sample of a channel takes `bits`, a packet of 4096 more its header.
+    const std::size_t frames = budget / static_cast<std::size_t>(std::max(1, channels)) + 4096;
+    const std::size_t bytes = frames * bits * static_cast<std::size_t>(channels) / 8 + 64;
+    return packet.first(std::min(packet.size(), bytes));
+}
+
 bool decodeWith(AVCodecID id, int rate, int channels, std::size_t chunk, SwfSound& sound,
                 std::size_t& budget) {
     AudioDecoder decoder(id, rate, channels);
@@ -342,6 +355,9 @@ bool decodeWith(AVCodecID id, int rate, int channels, std::size_t chunk, SwfSoun
     }
     Sink sink(sound, budget, 0, std::nullopt);
     for (Bytes p : packetsOf(sound)) {
+        if (id == AV_CODEC_ID_ADPCM_SWF) {
+            p = adpcmWithin(p, channels, budget);
+        }
         // A codec of fixed-size blocks gets them one by one.
         for (std::size_t at = 0; at < p.size() && !sink.full(); at += chunk) {
             decoder.packet(p.subspan(at, std::min(chunk, p.size() - at)), sink);
