@@ -133,6 +133,14 @@ public:
         m_spare.pop_back();
         return b;
     }
+    /// Drops what waits (the file is not wanted any more) and ends the thread.
+    void abandon() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed = true;
+        }
+        finish();
+    }
     /// Writes what waits and ends the thread; true when every write succeeded.
     bool finish() {
         {
@@ -188,7 +196,9 @@ public:
     DeviceWriteStream(const DeviceWriteStream&) = delete;
     DeviceWriteStream& operator=(const DeviceWriteStream&) = delete;
     ~DeviceWriteStream() override {
-        m_behind.reset();
+        if (m_behind) {
+            m_behind->abandon();
+        }
         if (!m_tmp.empty() && !m_committed) {
             m_fd.close();
             ::unlink(m_tmp.c_str());
