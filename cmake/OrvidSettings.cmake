@@ -42,5 +42,5 @@ foreach(_v LESSON_SERVER_HOST PROBE_HOST OFFICE_MAP_URL OFFICE_PHONE_1 OFFICE_PH
 endforeach()
 
 set(ORVID_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
-configure_file(${PROJECT_SOURCE_DIR}/app/AppSettingsDefaults.h.in
+configure_file(${PROJECT_SOURCE_DIR}/settings/AppSettingsDefaults.h.in
                ${ORVID_GENERATED_DIR}/orvid/AppSettingsDefaults.h @ONLY)

@@ -1,6 +1,5 @@
 #include "lessons/LessonDownloadPanel.h"
 
-#include "app/AppSettings.h"
 #include "lessons/BusyIndicator.h"
 #include "lessons/IncomingLesson.h"
 #include "lessons/LessonCatalogue.h"
@@ -11,6 +10,7 @@
 #include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TextDisplay.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstdio>

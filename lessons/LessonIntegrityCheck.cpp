@@ -1,6 +1,6 @@
 #include "lessons/LessonIntegrityCheck.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <memory>
 #include <openssl/crypto.h>

@@ -31,6 +31,9 @@ SdlPainter::~SdlPainter() {
     for (auto& [key, t] : m_texts) {
         SDL_DestroyTexture(t.texture);
     }
+    for (auto& [key, i] : m_images) {
+        SDL_DestroyTexture(i.texture);
+    }
     for (auto& [key, f] : m_fonts) {
         if (f) {
             TTF_CloseFont(f);
@@ -60,11 +63,20 @@ void SdlPainter::beginFrame(Color background, Color letterbox) {
         SDL_GetRendererOutputSize(m_renderer, &w, &h);
     }
     fillRect(Rect{0, 0, static_cast<double>(w), static_cast<double>(h)}, background);
-    // Texts drawn every frame stay as textures; the others are let go.
+    // Texts and pictures drawn in the last frame stay as textures; the others are let go.
     for (auto it = m_texts.begin(); it != m_texts.end();) {
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
             it = m_texts.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+    for (auto it = m_images.begin(); it != m_images.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = m_images.erase(it);
         } else {
             it->second.used = false;
             ++it;
@@ -286,6 +298,62 @@ void SdlPainter::text(const Rect& r, std::string_view text, double size, Color c
                   static_cast<float>(t.w), static_cast<float>(t.h)};
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_RenderCopyF(m_renderer, t.texture, nullptr, &dst);
+}
+
+bool SdlPainter::upload(CachedImage& cached, const Image& image) {
+    if (!cached.texture || cached.w != image.width || cached.h != image.height) {
+        SDL_DestroyTexture(cached.texture);
+        cached.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        if (!cached.texture) {
+            return false;
+        }
+        cached.w = image.width;
+        cached.h = image.height;
+        SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
+    }
+    // Every renderer blends straight alpha; premultiplied blending is not available on all
+    // of them (the software one has none), so the colours are divided back at upload.
+    m_straight.resize(image.pixels.size());
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 255 || a == 0) {
+            m_straight[i] = p;
+            continue;
+        }
+        auto un = [a](std::uint32_t c) {
+            return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+        };
+        m_straight[i] = a << 24 | un(p >> 16 & 0xFF) << 16 | un(p >> 8 & 0xFF) << 8 | un(p & 0xFF);
+    }
+    if (SDL_UpdateTexture(cached.texture, nullptr, m_straight.data(), image.width * 4) != 0) {
+        return false;
+    }
+    cached.generation = image.generation;
+    return true;
+}
+
+void SdlPainter::image(const Rect& r, const Image& image) {
+    if (r.empty() || image.empty() ||
+        image.pixels.size() !=
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+        return;
+    }
+    auto [it, added] = m_images.try_emplace(&image);
+    CachedImage& cached = it->second;
+    cached.used = true;
+    if ((added || cached.generation != image.generation || cached.w != image.width ||
+         cached.h != image.height) &&
+        !upload(cached, image)) {
+        SDL_DestroyTexture(cached.texture);
+        m_images.erase(it);
+        return;
+    }
+    const SDL_FRect dst{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                        static_cast<float>(r.h)};
+    SDL_RenderCopyF(m_renderer, cached.texture, nullptr, &dst);
 }
 
 void SdlPainter::pushClip(const Rect& r) {

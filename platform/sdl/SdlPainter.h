@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -27,7 +28,8 @@ public:
     [[nodiscard]] static std::string defaultFontDir();
 
     /// Starts a frame: clears the whole target to `letterbox` and the logical area to
-    /// `background`, resets the clip and forgets texts not drawn in the last frame.
+    /// `background`, resets the clip and forgets texts and pictures not drawn in the last
+    /// frame.
     void beginFrame(Color background, Color letterbox = Color{0, 0, 0, 255});
     /// Whether the regular font opened.
     [[nodiscard]] bool hasFonts();
@@ -40,6 +42,12 @@ public:
               TextAlign align = TextAlign::Center, bool bold = false) override;
     void pushClip(const Rect& r) override;
     void popClip() override;
+    /// Draws the picture as a texture scaled into `r` with linear filtering. The texture is
+    /// kept by the image's address and uploaded again only when its generation or size
+    /// changed; one not drawn in a frame is let go at the next.
+    void image(const Rect& r, const Image& image) override;
+    /// How many pictures are kept as textures now.
+    [[nodiscard]] std::size_t keptImages() const { return m_images.size(); }
 
 private:
     struct Point {
@@ -50,7 +58,14 @@ private:
         int w = 0, h = 0;
         bool used = true;
     };
+    struct CachedImage {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t generation = 0;
+        bool used = true;
+    };
     [[nodiscard]] TTF_Font* font(int size, bool bold);
+    [[nodiscard]] bool upload(CachedImage& cached, const Image& image);
     void setColor(Color c);
     void fillPolygon(const std::vector<Point>& points, Color c);
     void applyClip();
@@ -62,6 +77,8 @@ private:
     bool m_ttfInit = false;
     std::map<std::pair<int, bool>, TTF_Font*> m_fonts;
     std::unordered_map<std::string, CachedText> m_texts;
+    std::unordered_map<const Image*, CachedImage> m_images;
+    std::vector<std::uint32_t> m_straight; // an upload's pixels with straight alpha
     std::vector<Rect> m_clips;
 };
 

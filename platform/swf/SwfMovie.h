@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/swf/SwfCharacters.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,15 +11,6 @@ namespace orvid::swf {
 
 /// The three container forms: plain, zlib-compressed and LZMA-compressed.
 enum class SwfForm { Plain, Zlib, Lzma };
-
-/// A rectangle in twips (1/20 pixel), as the movie header stores its stage.
-struct SwfRect {
-    std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-
-    [[nodiscard]] double widthPx() const { return (xMax - xMin) / 20.0; }
-    [[nodiscard]] double heightPx() const { return (yMax - yMin) / 20.0; }
-    friend bool operator==(const SwfRect&, const SwfRect&) = default;
-};
 
 /// A sound decoded into memory: signed 16-bit samples, interleaved by channel.
 struct SwfSound {
@@ -57,6 +50,8 @@ struct SwfMovie {
     std::vector<std::pair<int, std::string>> labels;
     std::vector<SwfSound> sounds;
     std::vector<SwfFrameSound> frameSounds;
+    /// What the movie draws: its characters and every timeline's display-list changes.
+    SwfContent content;
 };
 
 /// Caps that keep hostile input from taking memory: every size is bounded by a fixed amount
@@ -68,14 +63,24 @@ struct SwfLimits {
     /// How many times the input's size the decoded sounds may take, in bytes.
     std::uint64_t soundRatio = 32;
     std::uint64_t absoluteBytes = 512u << 20;
-    /// How deep sprites may nest inside sprites.
+    /// How many times the input's size the kept records (frames, display-list changes, shapes,
+    /// glyphs, texts, actions, labels, sound starts, stream blocks, bitmap and video bytes) may
+    /// take, in bytes; the reading stops where they reach it.
+    std::uint64_t contentRatio = 64;
+    /// How deep sprite definitions may nest inside sprite definitions.
     int maxSpriteDepth = 8;
+    /// How deep placed sprites and buttons may nest inside one another; deeper placements and
+    /// placements that would contain themselves are dropped.
+    int maxNestedClips = 64;
 
     [[nodiscard]] std::uint64_t maxBody(std::size_t inputSize) const {
         return capped(inflateRatio, inputSize);
     }
     [[nodiscard]] std::uint64_t maxSoundBytes(std::size_t inputSize) const {
         return capped(soundRatio, inputSize);
+    }
+    [[nodiscard]] std::uint64_t maxContentBytes(std::size_t inputSize) const {
+        return capped(contentRatio, inputSize);
     }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/timeline/Geometry.h"
+#include "platform/timeline/Image.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ public:
     /// Limits further drawing to `r` (intersected with the clip in force) until popClip().
     virtual void pushClip(const Rect& r) = 0;
     virtual void popClip() = 0;
+    /// Draws `image` scaled into `r`. A painter that keeps uploaded copies keys them by the
+    /// image's address and generation. Painters that show no pictures ignore it.
+    virtual void image(const Rect& r, const Image& image) {
+        (void)r;
+        (void)image;
+    }
 };
 
 /// The default look of a display object: a filled, optionally outlined box with a text.

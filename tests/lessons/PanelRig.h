@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "lessons/LessonDownloadPanel.h"
 #include "lessons/LessonIntegrityCheck.h"
 #include "lessons/LessonLocations.h"
@@ -8,6 +7,7 @@
 #include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/TextDisplay.h"
+#include "settings/AppSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStage.h"
 

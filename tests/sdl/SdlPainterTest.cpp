@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlPainter.h"
 
-#include "platform/sdl/DisplayListDrawing.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/TextDisplay.h"
 #include "tests/support/TestStage.h"
 
@@ -206,6 +206,49 @@ TEST_F(SdlPainterTest, LinesAndNestedClips) {
         {"after an empty clip", 950, 350, kGround},
     };
     expectSpots(spots);
+}
+
+TEST_F(SdlPainterTest, PicturesAreKeptAsTexturesUntilTheyChangeOrGoUnused) {
+    Image picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.pixels = {0xFFE02020, 0x80102070}; // red; blue at half alpha, premultiplied
+    picture.changed();
+    auto frame = [&](bool draw) {
+        m_painter->beginFrame(kWhite);
+        if (draw) {
+            m_painter->image({100, 100, 400, 200}, picture);
+        }
+        SDL_RenderSetLogicalSize(m_renderer, 0, 0);
+        SDL_RenderSetViewport(m_renderer, nullptr);
+        m_pixels.assign(static_cast<std::size_t>(kWindowW * kWindowH), 0);
+        ASSERT_EQ(SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, m_pixels.data(),
+                                       kWindowW * 4),
+                  0);
+        SDL_RenderPresent(m_renderer);
+        SDL_RenderSetLogicalSize(m_renderer, 1280, 720);
+    };
+    frame(true);
+    const Color right{143, 159, 239, 255}; // the half-alpha blue over the white ground
+    expectSpots({{"left pixel, scaled", 120, 150, kRed},
+                 {"right pixel over the ground", 480, 150, right},
+                 {"outside the box", 520, 150, kWhite}});
+    const Color between = at(300, 150);
+    EXPECT_FALSE(near(between, kRed) || near(between, right)) << "filtered between the two";
+
+    // Changed pixels under the same generation: the kept texture is drawn.
+    picture.pixels[0] = 0xFF20A020;
+    frame(true);
+    expectSpots({{"kept texture", 120, 150, kRed}});
+    picture.changed();
+    frame(true);
+    expectSpots({{"uploaded again", 120, 150, kGreen}});
+    EXPECT_EQ(m_painter->keptImages(), 1u);
+
+    frame(false);
+    frame(false);
+    EXPECT_EQ(m_painter->keptImages(), 0u);
+    expectSpots({{"not drawn", 120, 150, kWhite}});
 }
 
 } // namespace

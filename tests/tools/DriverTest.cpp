@@ -107,6 +107,15 @@ TEST(Driver, AnswersEachCommandOfASession) {
         {"", "error: empty command"},
         {"   ", "error: empty command"},
         {"bogus", "error: unknown command 'bogus'"},
+        // Nothing echoed acts on the reader: control bytes, C1 controls and bytes that are
+        // no UTF-8 come back escaped; well-formed text comes back as it was.
+        {"bo\x1b[2Jgus", "error: unknown command 'bo\\x1b[2Jgus'"},
+        {"a\x07\x7f\x01\\z", "error: unknown command 'a\\x07\\x7f\\x01\\\\z'"},
+        {"\xc2\x9b"
+         "2J\xff\xc3",
+         "error: unknown command '\\xc2\\x9b2J\\xff\\xc3'"},
+        {"caf\xc3\xa9\xe2\x9c\x93", "error: unknown command 'caf\xc3\xa9\xe2\x9c\x93'"},
+        {"\xed\xa0\x80\xc0\xaf", "error: unknown command '\\xed\\xa0\\x80\\xc0\\xaf'"},
         {"tick x", "error: usage: tick [N] (N from 0 to 1000000)"},
         {"tick -1", "error: usage: tick [N] (N from 0 to 1000000)"},
         {"tick 1 2", "error: usage: tick [N]"},

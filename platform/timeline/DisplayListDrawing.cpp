@@ -1,4 +1,4 @@
-#include "platform/sdl/DisplayListDrawing.h"
+#include "platform/timeline/DisplayListDrawing.h"
 
 namespace orvid {
 

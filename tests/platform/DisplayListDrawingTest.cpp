@@ -1,4 +1,4 @@
-#include "platform/sdl/DisplayListDrawing.h"
+#include "platform/timeline/DisplayListDrawing.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
