@@ -15,24 +15,25 @@ namespace {
 // The largest picture drawn for a movie; a larger shown box gets this one scaled up.
 constexpr double kMaxPicturePixels = 4096.0 * 4096.0;
 
-// How a movie's sound start record plays the sound.
-SoundPlayOptions playOptions(const swf::SoundInfo& info) {
-    SoundPlayOptions o;
-    o.loops = std::max(1, info.loops);
-    o.inPoint = info.inPoint.value_or(0);
-    o.outPoint = info.outPoint;
-    o.noMultiple = info.noMultiple;
-    o.stop = info.stop;
-    o.envelope.reserve(info.envelope.size());
-    for (const auto& p : info.envelope) {
-        o.envelope.push_back({p.position, p.leftLevel / 32768.0, p.rightLevel / 32768.0});
-    }
-    return o;
-}
-
 std::uint64_t nextListenerSerial() {
     static std::uint64_t serial = 0;
     return ++serial;
+}
+
+/// A sound start record of the movie as the mixer's options.
+SoundPlayOptions playOptions(const swf::SoundInfo& info) {
+    SoundPlayOptions o;
+    o.stop = info.stop;
+    o.noMultiple = info.noMultiple;
+    o.loops = info.loops;
+    o.inPoint = info.inPoint.value_or(0);
+    o.outPoint = info.outPoint;
+    for (const auto& p : info.envelope) {
+        o.envelope.push_back({p.position, p.leftLevel / 32768.0, p.rightLevel / 32768.0});
+    }
+    std::stable_sort(o.envelope.begin(), o.envelope.end(),
+                     [](const auto& a, const auto& b) { return a.position < b.position; });
+    return o;
 }
 
 } // namespace
@@ -74,9 +75,12 @@ struct LoadedMovie::Impl final : movie::MainTimelineControl {
     }
     [[nodiscard]] bool isPlaying() const override { return owner.isPlaying(); }
 
+    // Starts and stop requests wait, in their order, for the end of the entry point that
+    // entered the frame; a sound that did not decode plays nothing.
     void startSound(const swf::SoundStart& s) {
         Stage* home = owner.home();
-        if (!home || s.sound >= sounds.size() || !sounds[s.sound]) {
+        if (!home || s.sound >= sounds.size() || !sounds[s.sound] ||
+            sounds[s.sound]->samples.empty()) {
             return;
         }
         home->queueSound(sounds[s.sound], owner.shared_from_this(), playOptions(s.info));
