@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace orvid::movie {
@@ -184,9 +185,10 @@ void MoviePlayer::enterFrame(MovieTimeline& t, int frame) {
             apply(wanted, frames[static_cast<std::size_t>(f - 1)], f);
         }
     }
+    const int previous = t.frame;
     t.frame = frame;
     reconcile(t, wanted);
-    reportSounds(t, frame);
+    reportSounds(t, frame, previous);
     if (static_cast<std::size_t>(frame - 1) < frames.size()) {
         for (const auto& list : frames[static_cast<std::size_t>(frame - 1)].actions) {
             queue(t, list);
@@ -320,7 +322,7 @@ void MoviePlayer::makeRuntime(MovieTimeline& holder, PlacedObject& o) {
     }
 }
 
-void MoviePlayer::reportSounds(const MovieTimeline& t, int frame) {
+void MoviePlayer::reportSounds(const MovieTimeline& t, int frame, int previous) {
     if (!m_hooks.sound || !t.definition) {
         return;
     }
@@ -330,8 +332,52 @@ void MoviePlayer::reportSounds(const MovieTimeline& t, int frame) {
             m_hooks.sound(s);
         }
     }
-    if (t.definition->streamSound && t.definition->streamFirstFrame == frame) {
-        m_hooks.sound(swf::SoundStart{*t.definition->streamSound, {}});
+    syncStream(t, frame, previous);
+}
+
+void MoviePlayer::syncStream(const MovieTimeline& t, int frame, int previous) {
+    const swf::SwfTimeline& tl = *t.definition;
+    if (!tl.streamSound) {
+        return;
+    }
+    const bool moving = playing(t);
+    if (moving && previous != 0 && frame == previous + 1) {
+        // Playing on: the stream already plays in step, or begins on its first frame.
+        if (frame == tl.streamFirstFrame) {
+            m_hooks.sound(swf::SoundStart{*tl.streamSound, {}});
+        }
+        return;
+    }
+    // A jump (or the wrap to frame 1): what played stops, and the stream starts again where
+    // the new frame stands in it, if the timeline plays on from there.
+    if (previous != 0) {
+        stopStream(t);
+    }
+    if (moving) {
+        startStream(t, frame);
+    }
+}
+
+void MoviePlayer::startStream(const MovieTimeline& t, int frame) {
+    const swf::SwfTimeline& tl = *t.definition;
+    const int first = tl.streamFirstFrame;
+    if (!m_hooks.sound || !tl.streamSound || frame < first || frame > tl.streamLastFrame ||
+        (frame > first && tl.streamFrameSamples <= 0)) {
+        return;
+    }
+    swf::SoundStart start{*tl.streamSound, {}};
+    if (frame > first) {
+        start.info.inPoint =
+            static_cast<std::uint32_t>(std::lround((frame - first) * tl.streamFrameSamples));
+    }
+    m_hooks.sound(start);
+}
+
+void MoviePlayer::stopStream(const MovieTimeline& t) {
+    if (m_hooks.sound && t.definition && t.definition->streamSound) {
+        swf::SoundStart stop{*t.definition->streamSound, {}};
+        stop.info.stop = true;
+        m_hooks.sound(stop);
     }
 }
 
@@ -452,11 +498,24 @@ void MoviePlayer::gotoFrame(MovieTimeline& t, long long frame, std::optional<boo
 }
 
 void MoviePlayer::setPlaying(MovieTimeline& t, bool playing) {
+    if (!t.definition || this->playing(t) == playing) {
+        return;
+    }
     if (&t == m_root.get() && m_control) {
         m_control->setPlaying(playing);
-    } else if (t.definition) {
+    } else {
         t.playing = playing;
     }
+    // A streamed sound plays while its timeline plays.
+    if (playing) {
+        startStream(t, t.frame);
+    } else {
+        stopStream(t);
+    }
+}
+
+bool MoviePlayer::playing(const MovieTimeline& t) const {
+    return &t == m_root.get() && m_control ? m_control->isPlaying() : t.playing;
 }
 
 std::optional<int> MoviePlayer::frameOf(const MovieTimeline& t, std::string_view label) const {

@@ -97,7 +97,12 @@ private:
     [[nodiscard]] bool playing(const MovieTimeline& t) const;
     [[nodiscard]] std::optional<int> frameOf(const MovieTimeline& t, std::string_view label) const;
     void gotoPushed(MovieTimeline& t, const swf::Action& a);
-    void reportSounds(const MovieTimeline& t, int frame);
+    void reportSounds(const MovieTimeline& t, int frame, int previous);
+    /// Keeps the timeline's streamed sound in step with a frame entered from `previous` (0:
+    /// none before).
+    void syncStream(const MovieTimeline& t, int frame, int previous);
+    void startStream(const MovieTimeline& t, int frame);
+    void stopStream(const MovieTimeline& t);
 
     [[nodiscard]] std::shared_ptr<MovieTimeline> buttonAt(double x, double y);
     void updateButtons();

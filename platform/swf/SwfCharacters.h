@@ -356,6 +356,10 @@ struct SwfTimeline {
     /// (1-based) of its first block.
     std::optional<std::size_t> streamSound;
     int streamFirstFrame = 1;
+    /// The frame of its last block.
+    int streamLastFrame = 1;
+    /// How long one frame's block of the stream plays, in 44.1 kHz samples (0: unknown).
+    double streamFrameSamples = 0;
     friend bool operator==(const SwfTimeline&, const SwfTimeline&) = default;
 };
 

@@ -47,7 +47,9 @@ SoundLayout layoutFrom(std::uint8_t bits) {
 struct Stream {
     bool headSeen = false;
     SoundLayout layout;
+    std::uint16_t samplesPerBlock = 0; // the head's average
     int firstFrame = 0;
+    int lastFrame = 0;
     std::vector<std::span<const std::uint8_t>> blocks;
 };
 
@@ -366,6 +368,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
             m_budget.take(2 * sizeof(SwfSound) + (depth == 0 ? 2 * sizeof(SwfFrameSound) : 0))) {
             r.u8(); // playback hints; the stream's own format below is what is stored
             tl.stream.layout = layoutFrom(r.u8());
+            tl.stream.samplesPerBlock = r.u16();
             tl.stream.headSeen = true;
         }
         break;
@@ -374,6 +377,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
             if (tl.stream.blocks.empty()) {
                 tl.stream.firstFrame = tl.shown + 1;
             }
+            tl.stream.lastFrame = tl.shown + 1;
             (void)m_budget.push(tl.stream.blocks, t.body, t.body.size()); // kept as stored
         }
         break;
@@ -690,6 +694,14 @@ void Parser::finishStream(TimelineRead& tl) {
     }
     tl.timeline.streamSound = m_movie.sounds.size();
     tl.timeline.streamFirstFrame = stream.firstFrame;
+    tl.timeline.streamLastFrame =
+        std::min(stream.lastFrame, static_cast<int>(tl.timeline.frames.size()));
+    // A head without its count: a frame's share of the stream at the movie's rate.
+    const double perBlock = stream.samplesPerBlock > 0 ? stream.samplesPerBlock
+                            : m_movie.frameRate > 0
+                                ? stream.layout.sampleRate() / m_movie.frameRate
+                                : 0.0;
+    tl.timeline.streamFrameSamples = perBlock * 44100.0 / stream.layout.sampleRate();
     m_movie.sounds.push_back(std::move(sound));
 }
 

@@ -3,6 +3,8 @@
 #include "tests/movie/MovieFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace orvid::movie::test {
 namespace {
@@ -169,6 +171,69 @@ TEST(MoviePlayerTest, StopSoundsAndFrameSoundsReachTheHooksFromEveryTimeline) {
     s.player.tick();
     EXPECT_EQ(started, (std::vector<std::size_t>{3, 7})) << "the sprite's frame 2";
     EXPECT_EQ(stops, 1);
+}
+
+/// What reaches the sound hook, as "start", "start IN" (with an in point) or "stop".
+struct SoundLog {
+    std::vector<std::string> lines;
+    MoviePlayer::Hooks hooks() {
+        return {[this](const swf::SoundStart& x) {
+                    lines.push_back(x.info.stop      ? "stop"
+                                    : x.info.inPoint ? "start " + std::to_string(*x.info.inPoint)
+                                                     : "start");
+                },
+                {}};
+    }
+    std::vector<std::string> take() { return std::exchange(lines, {}); }
+};
+
+swf::SwfTimeline streamed(int frames, int first, int last) {
+    swf::SwfTimeline t = test::frames(frames);
+    t.streamSound = 0;
+    t.streamFirstFrame = first;
+    t.streamLastFrame = last;
+    t.streamFrameSamples = 1000;
+    return t;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(MoviePlayerTest, AStreamedSoundFollowsJumpsAndTheWrapWhereTheFrameStandsInIt) {
+    Movie m;
+    m.content.mainTimeline = streamed(6, 2, 5);
+    m.frame(3).actions.push_back({act(swf::ActionOp::GotoFrame, 4)}); // to frame 5
+    SoundLog log;
+    Shown s(m.content, log.hooks());
+    EXPECT_EQ(log.take(), Lines{}) << "before its first block";
+    s.player.tick();
+    EXPECT_EQ(log.take(), Lines{"start"});
+    s.player.tick();
+    EXPECT_EQ(s.player.root().frame, 5);
+    EXPECT_EQ(log.take(), (Lines{"stop", "start 3000"}));
+    s.player.tick();
+    EXPECT_EQ(log.take(), Lines{}) << "past its last block, playing on";
+    s.player.tick();
+    EXPECT_EQ(log.take(), Lines{"stop"}) << "the wrap to frame 1, before the stream";
+    s.player.tick();
+    EXPECT_EQ(log.take(), Lines{"start"});
+}
+
+TEST(MoviePlayerTest, AStreamedSoundPlaysWhileItsTimelinePlays) {
+    // The main timeline stops on frame 2; its sprite's frame 2 sets it playing again.
+    swf::SwfTimeline inner = frames(2);
+    swf::Action root = act(swf::ActionOp::SetTarget);
+    root.target = "/";
+    inner.frames[1].actions.push_back({root, act(swf::ActionOp::Play)});
+    Movie m;
+    m.content.mainTimeline = streamed(4, 1, 4);
+    m.add(10, spriteOf(inner)).on(1, place(1, 10));
+    m.frame(2).actions.push_back({act(swf::ActionOp::Stop)});
+    SoundLog log;
+    Shown s(m.content, log.hooks());
+    EXPECT_EQ(log.take(), Lines{"start"});
+    s.player.tick();
+    EXPECT_EQ(log.take(), (Lines{"stop", "start 1000"}));
+    EXPECT_TRUE(s.player.root().playing);
 }
 
 TEST(MoviePlayerTest, MoviesOfTheNewerScriptModelRunNoActions) {

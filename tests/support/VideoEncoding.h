@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/swf/SwfCharacters.h"
+#include "platform/movie/VideoEncoder.h"
 #include "platform/timeline/Image.h"
 
 #include <cstdint>
@@ -13,14 +13,8 @@ namespace orvid::test {
 /// An opaque picture whose left half is `left` and right half `right`.
 [[nodiscard]] Image halvesPicture(int width, int height, std::uint32_t left, std::uint32_t right);
 
-/// Encodes pictures of one size with libavcodec into a video stream of the movie format:
-/// Sorenson H.263 or screen video (either version), a key frame every `keyEvery` pictures and
-/// the others predicted from those before them, at about `bitRate` bits a second at 24 frames
-/// a second. The frames are numbered from `firstNumber`. Nothing in `frames` when the encoder
-/// is missing or refuses.
-[[nodiscard]] swf::VideoStream encodeVideo(swf::VideoCodec codec,
-                                           const std::vector<Image>& pictures, int keyEvery = 3,
-                                           int firstNumber = 0, int bitRate = 2'000'000);
+/// Pictures encoded into a video stream of the movie format.
+using movie::encodeVideo;
 
 /// The picture's colour at a pixel as 0xRRGGBB, and whether two colours are within
 /// `tolerance` on every channel (lossy codecs round).

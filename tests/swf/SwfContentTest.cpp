@@ -580,6 +580,8 @@ TEST(SwfContentTest, SpritesHaveTimelinesOfTheirOwn) {
     EXPECT_EQ(frames[0].sounds[0].info, looped);
     ASSERT_TRUE(sprite->timeline.streamSound);
     EXPECT_EQ(sprite->timeline.streamFirstFrame, 1);
+    EXPECT_EQ(sprite->timeline.streamLastFrame, 3);
+    EXPECT_DOUBLE_EQ(sprite->timeline.streamFrameSamples, 918 * 2) << "the head's 918 at 22 kHz";
     const SwfSound& stream = movie->sounds.at(*sprite->timeline.streamSound);
     EXPECT_EQ(stream.data, (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
     EXPECT_EQ(stream.blocks, (std::vector<std::size_t>{0, 6}));
