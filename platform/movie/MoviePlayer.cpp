@@ -588,6 +588,58 @@ bool MoviePlayer::hasButtons() const {
     return false;
 }
 
+std::optional<swf::SwfRect> MoviePlayer::pressedButtonBounds() const {
+    const auto button = m_pressed.lock();
+    if (!button || !button->button || button->buttonState != ButtonState::OverDown ||
+        !attached(*button)) {
+        return std::nullopt;
+    }
+    // From the button's own space up through the placements that hold it.
+    swf::Matrix m;
+    for (const MovieTimeline* t = button.get(); t->parent; t = t->parent) {
+        for (const auto& [depth, o] : t->parent->objects) {
+            if (o.timeline.get() == t) {
+                m = multiply(o.matrix, m);
+                break;
+            }
+        }
+    }
+    std::optional<swf::SwfRect> out;
+    for (const auto& r : button->button->records) {
+        const swf::SwfRect* local = nullptr;
+        if (const auto* shape = m_library.get<swf::Shape>(r.characterId)) {
+            local = &shape->bounds;
+        } else if (const auto* text = m_library.get<swf::StaticText>(r.characterId)) {
+            local = &text->bounds;
+        } else if (const auto* edit = m_library.get<swf::EditText>(r.characterId)) {
+            local = &edit->bounds;
+        } else if (const auto* morph = m_library.get<swf::MorphShape>(r.characterId)) {
+            local = &morph->startBounds;
+        }
+        if (!r.hitTest || !local) {
+            continue;
+        }
+        const swf::Matrix mm = multiply(m, r.matrix);
+        for (const auto& [cx, cy] : {std::pair{local->xMin, local->yMin},
+                                     {local->xMax, local->yMin},
+                                     {local->xMin, local->yMax},
+                                     {local->xMax, local->yMax}}) {
+            double x = cx, y = cy;
+            transformPoint(mm, x, y);
+            const auto px = static_cast<std::int32_t>(std::clamp(x, -1e9, 1e9));
+            const auto py = static_cast<std::int32_t>(std::clamp(y, -1e9, 1e9));
+            if (!out) {
+                out = swf::SwfRect{px, px, py, py};
+            }
+            out->xMin = std::min(out->xMin, px);
+            out->xMax = std::max(out->xMax, px);
+            out->yMin = std::min(out->yMin, py);
+            out->yMax = std::max(out->yMax, py);
+        }
+    }
+    return out;
+}
+
 bool MoviePlayer::hitsButton(double x, double y) {
     return buttonAt(x, y) != nullptr;
 }

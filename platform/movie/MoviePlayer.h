@@ -68,6 +68,8 @@ public:
     void pointerGone();
     /// Whether a button's hit area lies at a point of movie space.
     [[nodiscard]] bool hitsButton(double x, double y);
+    /// The box, in movie space (twips), of the hit area of the button held down now.
+    [[nodiscard]] std::optional<swf::SwfRect> pressedButtonBounds() const;
     /// Whether the movie has any buttons at all.
     [[nodiscard]] bool hasButtons() const;
 

@@ -2,12 +2,12 @@
 
 #include "platform/movie/Libav.h"
 
+#include <algorithm>
 #include <memory>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace orvid::movie {
@@ -18,9 +18,63 @@ struct CodecDeleter {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
     void operator()(AVFrame* f) const { av_frame_free(&f); }
     void operator()(AVPacket* p) const { av_packet_free(&p); }
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 template <typename T> using Owned = std::unique_ptr<T, CodecDeleter>;
+
+int red(std::uint32_t p) {
+    return static_cast<int>((p >> 16) & 0xFF);
+}
+int green(std::uint32_t p) {
+    return static_cast<int>((p >> 8) & 0xFF);
+}
+int blue(std::uint32_t p) {
+    return static_cast<int>(p & 0xFF);
+}
+
+// The conversions are written out rather than left to libswscale, whose speed-ups differ
+// from processor to processor: the same pictures make the same bytes on every machine.
+
+/// Into Y'CbCr 4:2:0 of the studio range (ITU-R BT.601), chroma averaged over each 2x2 block.
+void toYuv420(const Image& picture, AVFrame& frame) {
+    const int w = picture.width, h = picture.height;
+    const std::uint32_t* pixels = picture.pixels.data();
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* in = pixels + static_cast<std::ptrdiff_t>(y) * w;
+        std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = in[x];
+            row[x] = static_cast<std::uint8_t>(
+                ((66 * red(p) + 129 * green(p) + 25 * blue(p) + 128) >> 8) + 16);
+        }
+    }
+    for (int y = 0; y < (h + 1) / 2; ++y) {
+        const std::uint32_t* top = pixels + static_cast<std::ptrdiff_t>(2 * y) * w;
+        const std::uint32_t* bottom = 2 * y + 1 < h ? top + w : top;
+        std::uint8_t* cb = frame.data[1] + static_cast<std::ptrdiff_t>(y) * frame.linesize[1];
+        std::uint8_t* cr = frame.data[2] + static_cast<std::ptrdiff_t>(y) * frame.linesize[2];
+        for (int x = 0; x < (w + 1) / 2; ++x) {
+            const int left = 2 * x, right = std::min(2 * x + 1, w - 1);
+            const std::uint32_t p[4] = {top[left], top[right], bottom[left], bottom[right]};
+            const int r = (red(p[0]) + red(p[1]) + red(p[2]) + red(p[3]) + 2) >> 2;
+            const int g = (green(p[0]) + green(p[1]) + green(p[2]) + green(p[3]) + 2) >> 2;
+            const int b = (blue(p[0]) + blue(p[1]) + blue(p[2]) + blue(p[3]) + 2) >> 2;
+            cb[x] = static_cast<std::uint8_t>(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+            cr[x] = static_cast<std::uint8_t>(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+        }
+    }
+}
+
+void toBgr24(const Image& picture, AVFrame& frame) {
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.at(x, y);
+            row[3 * x] = static_cast<std::uint8_t>(blue(p));
+            row[3 * x + 1] = static_cast<std::uint8_t>(green(p));
+            row[3 * x + 2] = static_cast<std::uint8_t>(red(p));
+        }
+    }
+}
 
 } // namespace
 
@@ -68,9 +122,7 @@ swf::VideoStream encodeVideo(swf::VideoCodec codec, const std::vector<Image>& pi
     frame->height = h;
     frame->format = format;
     Owned<AVPacket> packet(av_packet_alloc());
-    Owned<SwsContext> sws(sws_getContext(w, h, AV_PIX_FMT_RGB32, w, h, format,
-                                         SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr));
-    if (!sws || av_frame_get_buffer(frame.get(), 0) < 0) {
+    if (av_frame_get_buffer(frame.get(), 0) < 0) {
         return stream;
     }
 
@@ -86,11 +138,16 @@ swf::VideoStream encodeVideo(swf::VideoCodec codec, const std::vector<Image>& pi
         if (av_frame_make_writable(frame.get()) < 0) {
             return {};
         }
-        const std::uint8_t* src[4] = {
-            reinterpret_cast<const std::uint8_t*>(pictures[i].pixels.data()), nullptr, nullptr,
-            nullptr};
-        const int srcStride[4] = {w * 4, 0, 0, 0};
-        sws_scale(sws.get(), src, srcStride, 0, h, frame->data, frame->linesize);
+        const Image& picture = pictures[i];
+        if (picture.width != w || picture.height != h ||
+            picture.pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {
+            return {};
+        }
+        if (format == AV_PIX_FMT_YUV420P) {
+            toYuv420(picture, *frame);
+        } else {
+            toBgr24(picture, *frame);
+        }
         frame->pts = static_cast<std::int64_t>(i);
         const bool key = keyEvery <= 1 || i % static_cast<std::size_t>(keyEvery) == 0;
         frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_P;

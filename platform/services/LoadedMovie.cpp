@@ -250,6 +250,20 @@ bool LoadedMovie::hits(double x, double y, const Rect& /*box*/) const {
     return m_impl->player.hitsButton(mx, my);
 }
 
+Rect LoadedMovie::pressedBox(const Rect& box) const {
+    const auto pressed = m_impl->player.pressedButtonBounds();
+    if (!pressed) {
+        return box;
+    }
+    const Rect shown = shownBox();
+    const swf::SwfRect& s = m_impl->stage;
+    const double sx = shown.w / std::max(1.0, double(s.xMax) - s.xMin);
+    const double sy = shown.h / std::max(1.0, double(s.yMax) - s.yMin);
+    return {shown.x + (pressed->xMin - s.xMin) * sx, shown.y + (pressed->yMin - s.yMin) * sy,
+            (double(pressed->xMax) - pressed->xMin) * sx,
+            (double(pressed->yMax) - pressed->yMin) * sy};
+}
+
 movie::MoviePlayer& LoadedMovie::player() {
     return m_impl->player;
 }

@@ -56,6 +56,9 @@ public:
     /// A point hits the movie only where one of its buttons can be pressed.
     [[nodiscard]] bool hits(double x, double y, const Rect& box) const override;
 
+    /// A press on one of its buttons rings that button.
+    [[nodiscard]] Rect pressedBox(const Rect& box) const override;
+
     /// The player of the movie's timelines.
     [[nodiscard]] movie::MoviePlayer& player();
 

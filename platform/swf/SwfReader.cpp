@@ -698,9 +698,8 @@ void Parser::finishStream(TimelineRead& tl) {
         std::min(stream.lastFrame, static_cast<int>(tl.timeline.frames.size()));
     // A head without its count: a frame's share of the stream at the movie's rate.
     const double perBlock = stream.samplesPerBlock > 0 ? stream.samplesPerBlock
-                            : m_movie.frameRate > 0
-                                ? stream.layout.sampleRate() / m_movie.frameRate
-                                : 0.0;
+                            : m_movie.frameRate > 0 ? stream.layout.sampleRate() / m_movie.frameRate
+                                                    : 0.0;
     tl.timeline.streamFrameSamples = perBlock * 44100.0 / stream.layout.sampleRate();
     m_movie.sounds.push_back(std::move(sound));
 }

@@ -28,7 +28,7 @@ void drawTree(const DisplayObject& o, Painter& painter, double ox, double oy,
         drawTree(*c, painter, gx, gy, pressed);
     }
     if (&o == pressed) {
-        drawPressedMark(painter, box);
+        drawPressedMark(painter, o.pressedBox(box));
     }
     if (mask) {
         painter.popClip();

@@ -111,6 +111,9 @@ public:
     [[nodiscard]] virtual bool hits(double x, double y, const Rect& box) const {
         return box.contains(x, y);
     }
+    /// What the pressed mark rings while a finger holds the object down, given its box in
+    /// stage coordinates: the whole box, unless a kind pressed in a part of it says which.
+    [[nodiscard]] virtual Rect pressedBox(const Rect& box) const { return box; }
     /// Whether hit testing looks into the children.
     [[nodiscard]] bool childrenInteractive() const { return m_childrenInteractive; }
     void setChildrenInteractive(bool v) { m_childrenInteractive = v; }
