@@ -196,6 +196,34 @@ TEST_F(LoadedMovieTest, SoundsOfEveryTimelineStartAndStopSoundsSilencesThem) {
     EXPECT_EQ(mixer.playingCount(), 0u);
 }
 
+TEST_F(LoadedMovieTest, APressOnAButtonRingsThatButtonAlone) {
+    Movie m = buttonMovie();
+    std::get<swf::Shape>(m.content.characters.at(1)).bounds = {tw(10), tw(30), tw(10), tw(30)};
+    auto movie = show(m);
+    const Rect box = movie->globalBounds();
+    ts.stage.pointerDown(40, 40);
+    EXPECT_EQ(ts.stage.pressedTarget(), movie);
+    EXPECT_EQ(movie->pressedBox(box), (Rect{20, 20, 40, 40})) << "shown at twice its size";
+    ts.stage.pointerUp(40, 40);
+    EXPECT_EQ(movie->pressedBox(box), box) << "no button held";
+}
+
+TEST_F(LoadedMovieTest, AStreamedSoundStartsAgainWithTheWrapInsteadOfPlayingTwice) {
+    Movie m;
+    m.frame(3);
+    auto& main = m.content.mainTimeline;
+    main.streamSound = 0;
+    main.streamLastFrame = 3;
+    main.streamFrameSamples = 1837.5;        // a frame at 24 a second
+    auto movie = show(m, {named("stream")}); // a second long: longer than the three frames
+    HeadlessMixer& mixer = ts.platform.mixer;
+    EXPECT_EQ(mixer.playingNames(), std::vector<std::string>{"stream"});
+    ts.ticks(3);
+    EXPECT_EQ(movie->currentFrame(), 1);
+    EXPECT_EQ(mixer.started().size(), 2u);
+    EXPECT_EQ(mixer.playingNames(), std::vector<std::string>{"stream"});
+}
+
 TEST_F(LoadedMovieTest, DescribesItsStage) {
     Movie m;
     m.frame(2);
