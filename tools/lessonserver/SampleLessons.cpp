@@ -83,7 +83,7 @@ constexpr int kVideoBitRate = 160'000;
 constexpr double kButtonW = 104, kButtonH = 48; // a touch target even in a small panel
 constexpr double kButtonX = kWidth - 16 - 12 - kButtonW, kButtonY = kHeight - 16 - 12 - kButtonH;
 
-constexpr std::int32_t tw(double px) {
+std::int32_t tw(double px) {
     return static_cast<std::int32_t>(std::lround(px * 20));
 }
 
@@ -156,7 +156,8 @@ swf::Shape wave(double radiusPx, swf::Rgba colour) {
     return b.shape();
 }
 
-/// The device fonts that the texts name (no outlines: the player draws them in its own).
+/// The device fonts that the texts name (no outlines: the player draws them in its own), by
+/// ids apart from those of the other characters.
 enum : std::uint16_t { Regular = 90, Bold };
 
 swf::EditText text(std::uint16_t font, double x, double y, double w, double h, double sizePx,
