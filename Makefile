@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz fuzz-smoke format clean
+.PHONY: deps configure build run test bench fuzz fuzz-smoke format screenshots clean
 
 deps:
 	./scripts/install-deps
@@ -38,6 +38,10 @@ fuzz-smoke: deps
 
 bench: build
 	./scripts/run-benchmarks $(BUILD)
+
+# The README's pictures, made anew by the driver into docs/screens/.
+screenshots: build
+	./scripts/screenshots --driver $(BUILD)/tools/orvid-driver
 
 format:
 	find platform app navigation presentation lessons say_movie tools tests bench fuzz \
