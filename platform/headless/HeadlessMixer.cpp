@@ -4,15 +4,32 @@
 
 namespace orvid {
 
-void HeadlessMixer::play(const Sound& sound) {
+void HeadlessMixer::dropEnded() {
+    const double now = static_cast<double>(m_clock.nowMs());
+    std::erase_if(m_voices, [now](const Voice& v) { return v.endMs <= now; });
+}
+
+void HeadlessMixer::play(const Sound& sound, const SoundPlayOptions& options) {
     if (!sound) {
         return;
     }
-    const double now = static_cast<double>(m_clock.nowMs());
-    std::erase_if(m_voices, [now](const Voice& v) { return v.endMs <= now; });
+    if (options.stop) {
+        stop(*sound);
+        return;
+    }
+    dropEnded();
+    if (options.noMultiple && std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice& v) {
+            return v.sound.get() == sound.get();
+        })) {
+        return;
+    }
+    if (m_voices.size() >= maxVoices) {
+        m_voices.erase(m_voices.begin());
+    }
     // A sound shorter than a millisecond still counts as started and playing until the
     // clock moves.
-    m_voices.push_back({sound, now + std::max(1.0, sound->durationMs())});
+    const double now = static_cast<double>(m_clock.nowMs());
+    m_voices.push_back({sound, now + std::max(1.0, options.durationMs(*sound))});
     m_started.push_back(sound->name);
 }
 

@@ -9,12 +9,13 @@
 namespace orvid {
 
 /// A mixer without an audio device: it records what was played and when, and counts a sound
-/// as playing until its duration has passed on the clock or stopAll() came.
+/// as playing until its passes have taken their time on the clock or a stop came.
 class HeadlessMixer final : public SoundMixer {
 public:
     explicit HeadlessMixer(const Clock& clock) : m_clock(clock) {}
 
-    void play(const Sound& sound) override;
+    using SoundMixer::play;
+    void play(const Sound& sound, const SoundPlayOptions& options) override;
     void stopAll() override;
     void stop(const SoundData& sound) override;
     void setVolume(double volume) override { m_volume = volume; }
@@ -32,8 +33,10 @@ private:
         Sound sound;
         double endMs;
     };
+    void dropEnded();
+
     const Clock& m_clock;
-    std::vector<Voice> m_voices;
+    std::vector<Voice> m_voices; // at most maxVoices, oldest first
     std::vector<std::string> m_started;
     double m_volume = 1.0;
     int m_stops = 0;

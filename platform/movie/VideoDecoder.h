@@ -11,6 +11,8 @@ namespace orvid::movie {
 /// last key frame when asked for an earlier frame. A stream the decoder refuses shows nothing.
 class VideoDecoder {
 public:
+    /// A decoder of `stream`'s frames; it reads them where they are, so the stream must
+    /// outlive it.
     explicit VideoDecoder(const swf::VideoStream& stream);
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;

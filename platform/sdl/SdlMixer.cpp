@@ -27,7 +27,7 @@ SdlMixer::SdlMixer() {
         }
     }
     if (!m_voices) {
-        m_voices = std::make_unique<VoiceMixer>(44100, 2);
+        m_voices = std::make_unique<VoiceMixer>(44100, 2, maxVoices);
     }
 }
 
@@ -56,7 +56,7 @@ bool SdlMixer::openDevice() {
     if (m_device == 0) {
         return false;
     }
-    m_voices = std::make_unique<VoiceMixer>(have.freq, 2);
+    m_voices = std::make_unique<VoiceMixer>(have.freq, 2, maxVoices);
     m_voices->setVolume(m_volume);
     SDL_PauseAudioDevice(m_device, 0);
     return true;
@@ -72,10 +72,10 @@ void SdlMixer::callback(void* self, Uint8* stream, int len) {
     mixer->m_voices->render(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
-void SdlMixer::play(const Sound& sound) {
+void SdlMixer::play(const Sound& sound, const SoundPlayOptions& options) {
     // Without any device nothing would ever drain the voice, so it is not started.
     if (m_device != 0) {
-        m_voices->play(sound);
+        m_voices->play(sound, options);
     }
 }
 

@@ -19,7 +19,8 @@ public:
     SdlMixer(const SdlMixer&) = delete;
     SdlMixer& operator=(const SdlMixer&) = delete;
 
-    void play(const Sound& sound) override;
+    using SoundMixer::play;
+    void play(const Sound& sound, const SoundPlayOptions& options) override;
     void stopAll() override;
     void stop(const SoundData& sound) override;
     void setVolume(double volume) override;

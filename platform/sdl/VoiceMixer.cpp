@@ -5,15 +5,39 @@
 
 namespace orvid {
 
-VoiceMixer::VoiceMixer(int outputRate, int outputChannels)
-    : m_rate(std::max(1, outputRate)), m_channels(std::clamp(outputChannels, 1, 8)) {}
+VoiceMixer::VoiceMixer(int outputRate, int outputChannels, std::size_t maxVoices)
+    : m_rate(std::max(1, outputRate)), m_channels(std::clamp(outputChannels, 1, 8)),
+      m_maxVoices(std::max<std::size_t>(1, maxVoices)) {
+    m_voices.reserve(m_maxVoices);
+}
 
-void VoiceMixer::play(const Sound& sound) {
-    if (!sound || sound->channels <= 0 || sound->sampleRate <= 0 || sound->samples.empty()) {
+void VoiceMixer::play(const Sound& sound, const SoundPlayOptions& options) {
+    if (!sound || sound->channels <= 0 || sound->sampleRate <= 0) {
         return;
     }
+    if (options.stop) {
+        std::lock_guard lock(m_mutex);
+        stopLocked(*sound);
+        return;
+    }
+    const auto [first, end] = options.pass(*sound);
+    if (first >= end) {
+        return;
+    }
+    // Made before the lock, so that the audio thread never waits on the envelope's copy.
+    Voice voice{
+        sound, options, static_cast<double>(first), static_cast<double>(sound->sampleRate) / m_rate,
+        first, end,     std::max(1, options.loops)};
     std::lock_guard lock(m_mutex);
-    m_voices.push_back({sound, 0.0, static_cast<double>(sound->sampleRate) / m_rate});
+    if (options.noMultiple && std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice& v) {
+            return v.sound.get() == sound.get();
+        })) {
+        return;
+    }
+    if (m_voices.size() >= m_maxVoices) {
+        m_voices.erase(m_voices.begin());
+    }
+    m_voices.push_back(std::move(voice));
 }
 
 void VoiceMixer::stopAll() {
@@ -23,6 +47,10 @@ void VoiceMixer::stopAll() {
 
 void VoiceMixer::stop(const SoundData& sound) {
     std::lock_guard lock(m_mutex);
+    stopLocked(sound);
+}
+
+void VoiceMixer::stopLocked(const SoundData& sound) {
     std::erase_if(m_voices, [&](const Voice& v) { return v.sound.get() == &sound; });
 }
 
@@ -41,45 +69,66 @@ std::size_t VoiceMixer::playingCount() const {
     return m_voices.size();
 }
 
-double VoiceMixer::sampleAt(const Voice& v, std::size_t frame, int channel) const {
+void VoiceMixer::mixVoice(Voice& v, std::size_t frames) {
     const SoundData& d = *v.sound;
-    const auto base = frame * static_cast<std::size_t>(d.channels);
-    if (m_channels == 1 && d.channels >= 2) {
-        // Down to mono: the average of the first two channels.
-        return (d.samples[base] + d.samples[base + 1]) / 2.0;
+    const auto src = static_cast<std::size_t>(d.channels);
+    const auto out = static_cast<std::size_t>(m_channels);
+    const double toEnvelope = 44100.0 / d.sampleRate;
+    const bool enveloped = !v.options.envelope.empty();
+    const auto end = static_cast<double>(v.end);
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (v.position >= end) {
+            if (--v.passesLeft <= 0) {
+                v.done = true;
+                return;
+            }
+            // The next pass: the loop runs here, so any loop count costs nothing up front.
+            v.position = static_cast<double>(v.first) + std::fmod(v.position - end, end - v.first);
+        }
+        const auto idx = static_cast<std::size_t>(v.position);
+        const double frac = v.position - static_cast<double>(idx);
+        const std::size_t next = std::min(idx + 1, v.end - 1);
+        // Linear interpolation between neighbouring source frames, per source channel.
+        auto at = [&](std::size_t c) {
+            const double a = d.samples[idx * src + c];
+            const double b = d.samples[next * src + c];
+            return a + (b - a) * frac;
+        };
+        const double left = at(0);
+        const double right = src >= 2 ? at(1) : left;
+        double levelL = 1.0;
+        double levelR = 1.0;
+        if (enveloped) {
+            std::tie(levelL, levelR) = v.options.levelsAt(v.position * toEnvelope);
+        }
+        float* mix = &m_mix[i * out];
+        if (out == 1) {
+            // Down to mono: the average of the two sides.
+            mix[0] += static_cast<float>((left * levelL + right * levelR) / 2.0);
+        } else {
+            // Extra output channels repeat the right one.
+            mix[0] += static_cast<float>(left * levelL);
+            for (std::size_t c = 1; c < out; ++c) {
+                mix[c] += static_cast<float>(right * levelR);
+            }
+        }
+        v.position += v.step;
     }
-    // A mono sound goes to every output channel; extra output channels repeat the last one.
-    return d.samples[base + static_cast<std::size_t>(std::min(channel, d.channels - 1))];
 }
 
 void VoiceMixer::render(std::int16_t* out, std::size_t frames) {
     std::lock_guard lock(m_mutex);
-    const auto channels = static_cast<std::size_t>(m_channels);
-    m_mix.assign(frames * channels, 0.0f);
+    m_mix.assign(frames * static_cast<std::size_t>(m_channels), 0.0f);
     for (auto& v : m_voices) {
-        const std::size_t srcFrames =
-            v.sound->samples.size() / static_cast<std::size_t>(v.sound->channels);
-        for (std::size_t i = 0; i < frames; ++i) {
-            const auto idx = static_cast<std::size_t>(v.position);
-            if (idx >= srcFrames) {
-                break;
-            }
-            // Linear interpolation between neighbouring source frames.
-            const double frac = v.position - static_cast<double>(idx);
-            const std::size_t next = std::min(idx + 1, srcFrames - 1);
-            for (std::size_t c = 0; c < channels; ++c) {
-                const double a = sampleAt(v, idx, static_cast<int>(c));
-                const double b = sampleAt(v, next, static_cast<int>(c));
-                m_mix[i * channels + c] += static_cast<float>(a + (b - a) * frac);
-            }
-            v.position += v.step;
+        mixVoice(v, frames);
+    }
+    // A voice whose last pass ends right at the end of this buffer is done too.
+    for (auto& v : m_voices) {
+        if (!v.done && v.position >= static_cast<double>(v.end) && v.passesLeft <= 1) {
+            v.done = true;
         }
     }
-    std::erase_if(m_voices, [](const Voice& v) {
-        const auto srcFrames =
-            v.sound->samples.size() / static_cast<std::size_t>(v.sound->channels);
-        return v.position >= static_cast<double>(srcFrames);
-    });
+    std::erase_if(m_voices, [](const Voice& v) { return v.done; });
     const auto volume = static_cast<float>(m_volume);
     for (std::size_t i = 0; i < m_mix.size(); ++i) {
         const float s = std::clamp(m_mix[i] * volume, -32768.0f, 32767.0f);

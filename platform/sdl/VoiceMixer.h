@@ -10,15 +10,16 @@
 namespace orvid {
 
 /// Mixes the sounds that play into an output stream of signed 16-bit interleaved samples:
-/// each sound is resampled to the output rate and spread over the output channels, scaled by
-/// the global volume and added. render() may run on the audio thread while the rest is called
-/// from the loop.
+/// each sound is resampled to the output rate, spread over the output channels with its
+/// envelope's levels, scaled by the global volume and added. At most `maxVoices` play at once;
+/// a start beyond them ends the oldest. render() may run on the audio thread while the rest is
+/// called from the loop.
 class VoiceMixer {
 public:
-    VoiceMixer(int outputRate, int outputChannels);
+    VoiceMixer(int outputRate, int outputChannels, std::size_t maxVoices = 32);
 
-    /// Starts a sound from its beginning.
-    void play(const Sound& sound);
+    /// Starts a sound as `options` say, or stops it for a stop request.
+    void play(const Sound& sound, const SoundPlayOptions& options = {});
     /// Stops every sound playing now.
     void stopAll();
     /// Stops the voices that play these samples.
@@ -37,15 +38,21 @@ public:
 private:
     struct Voice {
         Sound sound;
+        SoundPlayOptions options;
         double position; ///< in source frames
         double step;     ///< source frames per output frame
+        std::size_t first, end;
+        int passesLeft;
+        bool done = false;
     };
-    [[nodiscard]] double sampleAt(const Voice& v, std::size_t frame, int channel) const;
+    void mixVoice(Voice& v, std::size_t frames);
+    void stopLocked(const SoundData& sound);
 
     const int m_rate;
     const int m_channels;
+    const std::size_t m_maxVoices;
     mutable std::mutex m_mutex;
-    std::vector<Voice> m_voices;
+    std::vector<Voice> m_voices; // oldest first
     std::vector<float> m_mix;
     double m_volume = 1.0;
 };

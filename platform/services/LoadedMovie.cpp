@@ -1,19 +1,187 @@
 #include "platform/services/LoadedMovie.h"
 
+#include "platform/movie/MoviePlayer.h"
+#include "platform/movie/MovieRenderer.h"
+#include "platform/timeline/Stage.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace orvid {
 
-LoadedMovie::LoadedMovie(int totalFrames, double stageWidth, double stageHeight, Color background)
-    : TimelineClip(totalFrames), m_stageWidth(std::max(1.0, stageWidth)),
-      m_stageHeight(std::max(1.0, stageHeight)), m_background(background) {
+namespace {
+
+// The largest picture drawn for a movie; a larger shown box gets this one scaled up.
+constexpr double kMaxPicturePixels = 4096.0 * 4096.0;
+
+std::uint64_t nextListenerSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
+struct LoadedMovie::Impl final : movie::MainTimelineControl {
+    LoadedMovie& owner;
+    swf::SwfRect stage;
+    std::vector<Sound> sounds;
+    movie::MoviePlayer player;
+    movie::MovieRenderer renderer;
+    mutable Image picture;
+    mutable std::uint64_t drawnRevision = 0;
+    std::string listenerKey;
+
+    Impl(LoadedMovie& o, MovieParts& parts)
+        : owner(o), stage(parts.stage), sounds(std::move(parts.sounds)),
+          player(std::move(parts.content), parts.bitmapBytes,
+                 movie::MoviePlayer::Hooks{[this](const swf::SoundStart& s) { startSound(s); },
+                                           [this] { stopSounds(); }}),
+          renderer(player, parts.stage,
+                   swf::Rgba{parts.background.r, parts.background.g, parts.background.b, 255}),
+          listenerKey("LoadedMovie.pointer#" + std::to_string(nextListenerSerial())) {
+        player.setMainControl(this);
+    }
+
+    void gotoFrame(int frame, bool play) override {
+        if (play) {
+            owner.gotoAndPlay(frame);
+        } else {
+            owner.gotoAndStop(frame);
+        }
+    }
+    void setPlaying(bool playing) override {
+        if (playing) {
+            owner.play();
+        } else {
+            owner.halt();
+        }
+    }
+    [[nodiscard]] bool isPlaying() const override { return owner.isPlaying(); }
+
+    void startSound(const swf::SoundStart& s) {
+        Stage* home = owner.home();
+        if (!home || s.sound >= sounds.size() || !sounds[s.sound]) {
+            return;
+        }
+        if (s.info.stop) {
+            if (home->services().mixer) {
+                home->services().mixer->stop(*sounds[s.sound]);
+            }
+            return;
+        }
+        home->queueSound(sounds[s.sound], owner.shared_from_this());
+    }
+
+    void stopSounds() {
+        if (Stage* home = owner.home(); home && home->services().mixer) {
+            home->services().mixer->stopAll();
+        }
+    }
+
+    void syncTime() {
+        if (Stage* home = owner.home()) {
+            player.setNow(home->tickCount());
+        }
+    }
+
+    /// A stage point in the movie's own space (twips).
+    [[nodiscard]] std::pair<double, double> toMovie(double x, double y) const {
+        const Rect box = owner.shownBox();
+        const double w = std::max(1.0, double(stage.xMax) - stage.xMin);
+        const double h = std::max(1.0, double(stage.yMax) - stage.yMin);
+        return {stage.xMin + (x - box.x) * w / std::max(box.w, 1e-9),
+                stage.yMin + (y - box.y) * h / std::max(box.h, 1e-9)};
+    }
+};
+
+LoadedMovie::LoadedMovie(MovieParts parts)
+    : TimelineClip(parts.frames), m_stageWidth(std::max(1.0, parts.stage.widthPx())),
+      m_stageHeight(std::max(1.0, parts.stage.heightPx())), m_background(parts.background) {
+    for (auto& [frame, label] : parts.labels) {
+        addLabel(std::move(label), frame);
+    }
     setSize(m_stageWidth, m_stageHeight);
+    m_impl = std::make_unique<Impl>(*this, parts);
+    // The sprites move on the application's tick whether the main timeline plays or not.
+    on(EventType::EnterFrame, "LoadedMovie.tick", [this](const Event&) {
+        m_impl->syncTime();
+        m_impl->player.tick();
+    });
+    if (m_impl->player.hasButtons()) {
+        setInteractive(true);
+        auto move = [this](bool inside) {
+            return [this, inside](const Event& e) {
+                auto [x, y] = m_impl->toMovie(e.stageX, e.stageY);
+                m_impl->syncTime();
+                m_impl->player.pointerMove(x, y, inside);
+            };
+        };
+        on(EventType::RollOver, "LoadedMovie.over", move(true));
+        on(EventType::RollOut, "LoadedMovie.out", move(false));
+        on(EventType::Press, "LoadedMovie.press", [this](const Event& e) {
+            if (e.target == this) {
+                auto [x, y] = m_impl->toMovie(e.stageX, e.stageY);
+                m_impl->syncTime();
+                m_impl->player.pointerDown(x, y);
+            }
+        });
+    }
+}
+
+LoadedMovie::~LoadedMovie() = default;
+
+void LoadedMovie::start() {
+    Stage* stage = home();
+    if (stage && interactive()) {
+        // Moves within the movie and releases anywhere reach the screen-wide listeners only.
+        std::weak_ptr<DisplayObject> weak = weak_from_this();
+        const std::string key = m_impl->listenerKey;
+        auto surface = [stage, weak, key](EventType type, auto fn) {
+            stage->onSurface(type, key, [stage, weak, key, type, fn](const Event& e) {
+                auto self = std::static_pointer_cast<LoadedMovie>(weak.lock());
+                if (!self) {
+                    stage->offSurface(type, key);
+                    return;
+                }
+                fn(*self, e);
+            });
+        };
+        surface(EventType::PointerMove, [stage](LoadedMovie& m, const Event& e) {
+            const bool inside = stage->hitTest(e.stageX, e.stageY).get() == &m;
+            auto [x, y] = m.m_impl->toMovie(e.stageX, e.stageY);
+            m.m_impl->syncTime();
+            m.m_impl->player.pointerMove(x, y, inside);
+        });
+        surface(EventType::Release, [](LoadedMovie& m, const Event& e) {
+            auto [x, y] = m.m_impl->toMovie(e.stageX, e.stageY);
+            m.m_impl->syncTime();
+            m.m_impl->player.pointerUp(x, y, e.target == &m);
+        });
+    }
+    TimelineClip::start();
+}
+
+void LoadedMovie::frameShown(int frame) {
+    m_impl->syncTime();
+    m_impl->player.showMainFrame(frame);
 }
 
 DisplayObject::Values LoadedMovie::values() const {
+    char background[8];
+    std::snprintf(background, sizeof background, "#%02x%02x%02x", m_background.r, m_background.g,
+                  m_background.b);
+    auto number = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+        return std::string(buf);
+    };
     return {{"frame", std::to_string(currentFrame())},
             {"totalFrames", std::to_string(totalFrames())},
-            {"label", currentLabel()}};
+            {"label", currentLabel()},
+            {"stageWidth", number(m_stageWidth)},
+            {"stageHeight", number(m_stageHeight)},
+            {"background", background}};
 }
 
 Rect LoadedMovie::fitted(const Rect& area) const {
@@ -24,20 +192,46 @@ Rect LoadedMovie::fitted(const Rect& area) const {
     return {area.x, area.y, m_stageWidth * scale, m_stageHeight * scale};
 }
 
-void LoadedMovie::paint(Painter& painter, const Rect& bounds) const {
+Rect LoadedMovie::shownBox() const {
     // A loader with a box of its own gets the movie scaled into it; one without shows the
     // movie at its own size.
     const DisplayObject* holder = parent();
-    const Rect box = fitted(holder ? holder->globalBounds() : bounds);
+    return fitted(holder ? holder->globalBounds() : globalBounds());
+}
+
+void LoadedMovie::paint(Painter& painter, const Rect& /*bounds*/) const {
+    const Rect box = shownBox();
     painter.fillRect(box, m_background);
-    const Color ink = (m_background.r * 3 + m_background.g * 6 + m_background.b) / 10 > 128
-                          ? Color::rgb(0x202020)
-                          : Color::rgb(0xF0F0F0);
-    const double size = std::max(8.0, box.h / 10);
-    const Rect upper{box.x, box.y, box.w, box.h / 2};
-    const Rect lower{box.x, box.y + box.h / 2, box.w, box.h / 2};
-    painter.text(upper, "Frame " + std::to_string(currentFrame()), size, ink);
-    painter.text(lower, currentLabel(), size, ink);
+    double w = std::max(1.0, std::round(box.w));
+    double h = std::max(1.0, std::round(box.h));
+    if (w * h > kMaxPicturePixels) {
+        const double shrink = std::sqrt(kMaxPicturePixels / (w * h));
+        w = std::max(1.0, std::floor(w * shrink));
+        h = std::max(1.0, std::floor(h * shrink));
+    }
+    Image& picture = m_impl->picture;
+    const auto revision = m_impl->player.revision();
+    if (revision != m_impl->drawnRevision || picture.width != int(w) || picture.height != int(h)) {
+        m_impl->renderer.render(picture, int(w), int(h));
+        m_impl->drawnRevision = revision;
+    }
+    painter.image(box, picture);
+}
+
+bool LoadedMovie::hits(double x, double y, const Rect& /*box*/) const {
+    if (!shownBox().contains(x, y)) {
+        return false;
+    }
+    auto [mx, my] = m_impl->toMovie(x, y);
+    return m_impl->player.hitsButton(mx, my);
+}
+
+const Image& LoadedMovie::picture() const {
+    return m_impl->picture;
+}
+
+movie::MoviePlayer& LoadedMovie::player() {
+    return m_impl->player;
 }
 
 } // namespace orvid

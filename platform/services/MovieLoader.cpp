@@ -4,6 +4,8 @@
 #include "platform/swf/SwfReader.h"
 #include "platform/timeline/Stage.h"
 
+#include <algorithm>
+
 namespace orvid {
 
 struct MovieLoader::Impl {
@@ -46,11 +48,12 @@ void MovieLoader::schedule() {
     std::weak_ptr<DisplayObject> self = weak_from_this();
     std::weak_ptr<Bytes> ticket = m_impl->pending;
     // Runs on the loop: the result counts only while it is still the loader's current load.
-    auto deliver = [self, ticket](const std::shared_ptr<swf::SwfMovie>& movie) {
+    auto deliver = [self, ticket](const std::shared_ptr<swf::SwfMovie>& movie,
+                                  std::size_t inputSize) {
         auto loader = std::static_pointer_cast<MovieLoader>(self.lock());
         auto bytes = ticket.lock();
         if (loader && bytes && loader->m_impl->pending == bytes) {
-            loader->show(movie.get());
+            loader->show(movie.get(), inputSize);
         }
     };
     WorkerThread* worker = stage->services().worker;
@@ -58,7 +61,8 @@ void MovieLoader::schedule() {
         stage->post([ticket, deliver] {
             if (auto bytes = ticket.lock()) {
                 auto movie = swf::SwfReader::read(*bytes);
-                deliver(movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr);
+                deliver(movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr,
+                        bytes->size());
             }
         });
         return;
@@ -70,39 +74,72 @@ void MovieLoader::schedule() {
             return;
         }
         auto movie = swf::SwfReader::read(*bytes);
+        const std::size_t size = bytes->size();
         bytes.reset();
         auto result = movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
-        events->post([deliver, result] { deliver(result); });
+        events->post([deliver, result, size] { deliver(result, size); });
     });
 }
 
-void MovieLoader::show(swf::SwfMovie* read) {
+namespace {
+
+// Keeps the drawing model's main timeline in step with what the reader counts of it: as many
+// frames, the labels, and the frame sounds when the model carries none of its own.
+void completeMainTimeline(swf::SwfContent& content, const swf::SwfMovie& movie) {
+    auto& main = content.mainTimeline;
+    const auto frames = static_cast<std::size_t>(std::max(1, movie.frames));
+    if (main.frames.size() < frames) {
+        main.frames.resize(frames);
+    }
+    for (const auto& [frame, label] : movie.labels) {
+        if (frame >= 1 && static_cast<std::size_t>(frame) <= main.frames.size() &&
+            !main.frames[static_cast<std::size_t>(frame - 1)].label) {
+            main.frames[static_cast<std::size_t>(frame - 1)].label = label;
+        }
+    }
+    const bool hasSounds =
+        main.streamSound || std::any_of(main.frames.begin(), main.frames.end(),
+                                        [](const swf::SwfFrame& f) { return !f.sounds.empty(); });
+    if (!hasSounds) {
+        for (const auto& fs : movie.frameSounds) {
+            if (fs.frame >= 1 && static_cast<std::size_t>(fs.frame) <= main.frames.size()) {
+                main.frames[static_cast<std::size_t>(fs.frame - 1)].sounds.push_back(
+                    {fs.sound, {}});
+            }
+        }
+    }
+}
+
+} // namespace
+
+void MovieLoader::show(swf::SwfMovie* read, std::size_t inputSize) {
     m_impl->pending.reset();
     m_impl->posted = false;
     if (!read) {
         return;
     }
     swf::SwfMovie& src = *read;
-    auto movie = std::make_shared<LoadedMovie>(src.frames, src.stage.widthPx(),
-                                               src.stage.heightPx(), Color::rgb(src.background));
-    for (auto& [frame, label] : src.labels) {
-        movie->addLabel(label, frame);
-    }
-    std::vector<Sound> sounds;
-    sounds.reserve(src.sounds.size());
+    auto content = std::make_shared<swf::SwfContent>(std::move(src.content));
+    completeMainTimeline(*content, src);
+    MovieParts parts;
+    parts.frames = src.frames;
+    parts.labels = src.labels;
+    parts.stage = src.stage;
+    parts.background = Color::rgb(src.background);
+    parts.content = std::move(content);
+    parts.bitmapBytes = swf::SwfLimits{}.maxBody(inputSize);
+    parts.sounds.reserve(src.sounds.size());
     for (auto& s : src.sounds) {
         auto data = std::make_shared<SoundData>();
         data->name = s.name;
         data->sampleRate = s.sampleRate;
         data->channels = s.channels;
         data->samples = std::move(s.samples);
-        sounds.push_back(std::move(data));
+        parts.sounds.push_back(std::move(data));
     }
-    for (const auto& fs : src.frameSounds) {
-        movie->addFrameSound(fs.frame, sounds[fs.sound]);
-    }
+    m_impl->sounds = parts.sounds;
+    auto movie = std::make_shared<LoadedMovie>(std::move(parts));
     m_impl->movie = movie;
-    m_impl->sounds = std::move(sounds);
     addChild(movie); // enters its frame 1 and queues that frame's sounds
 }
 

@@ -51,7 +51,7 @@ protected:
 
 private:
     void schedule();
-    void show(swf::SwfMovie* movie);
+    void show(swf::SwfMovie* movie, std::size_t inputSize);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

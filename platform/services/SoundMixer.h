@@ -6,13 +6,19 @@
 
 namespace orvid {
 
-/// Plays the application's sounds. Sounds are never stopped one at a time: stopAll() is the
-/// platform's global sound stop and setVolume() its global volume.
+/// Plays the application's sounds. stopAll() is the platform's global sound stop and
+/// setVolume() its global volume. A mixer plays at most `maxVoices` sounds at once: a start
+/// beyond them ends the oldest voice, so a flood of starts costs the same for each.
 class SoundMixer {
 public:
+    static constexpr std::size_t maxVoices = 32;
+
     virtual ~SoundMixer() = default;
-    /// Starts a sound; it plays to its end unless stopAll() comes first.
-    virtual void play(const Sound& sound) = 0;
+    /// Starts a sound as `options` say (or stops it, for a stop request); it plays its passes
+    /// unless a stop comes first.
+    virtual void play(const Sound& sound, const SoundPlayOptions& options) = 0;
+    /// Starts a sound once, whole.
+    void play(const Sound& sound) { play(sound, {}); }
     /// Stops every sound playing now.
     virtual void stopAll() = 0;
     /// Stops the voices playing these samples: an unloaded movie takes its own sounds with it.

@@ -48,6 +48,7 @@ enum class InterpolationMode { Normal, Linear };
 struct GradientStop {
     std::uint8_t ratio = 0;
     Rgba color;
+    friend bool operator==(const GradientStop&, const GradientStop&) = default;
 };
 
 struct Gradient {
@@ -56,6 +57,7 @@ struct Gradient {
     std::vector<GradientStop> stops;
     /// The focal point of a focal radial gradient, -1..1 along the gradient's x axis.
     double focalPoint = 0;
+    friend bool operator==(const Gradient&, const Gradient&) = default;
 };
 
 enum class FillKind {
@@ -76,6 +78,7 @@ struct FillStyle {
     Gradient gradient;
     std::uint16_t bitmapId = 0;
     bool smoothed = true;
+    friend bool operator==(const FillStyle&, const FillStyle&) = default;
 };
 
 enum class CapStyle { Round, None, Square };
@@ -94,16 +97,19 @@ struct LineStyle {
     bool noClose = false;
     /// A stroke painted with a fill (gradient or bitmap) instead of its colour.
     std::optional<FillStyle> fill;
+    friend bool operator==(const LineStyle&, const LineStyle&) = default;
 };
 
 /// One edge in absolute shape coordinates, with the styles in force when it was drawn.
-/// Style indices are 1-based into the edge's style group; 0 means none.
+/// Style indices are 1-based into the edge's style group; 0 means none (the reader keeps no
+/// index that names no style of the group).
 struct ShapeEdge {
     std::int32_t fromX = 0, fromY = 0;
     std::int32_t controlX = 0, controlY = 0; // for curves
     std::int32_t toX = 0, toY = 0;
     bool curved = false;
     std::uint16_t fill0 = 0, fill1 = 0, line = 0;
+    friend bool operator==(const ShapeEdge&, const ShapeEdge&) = default;
 };
 
 /// The styles of a shape and the edges that use them; a shape's new-styles record starts a
@@ -112,12 +118,14 @@ struct ShapeStyleGroup {
     std::vector<FillStyle> fills;
     std::vector<LineStyle> lines;
     std::vector<ShapeEdge> edges;
+    friend bool operator==(const ShapeStyleGroup&, const ShapeStyleGroup&) = default;
 };
 
 /// DefineShape 1 to 4.
 struct Shape {
     SwfRect bounds;
     std::vector<ShapeStyleGroup> groups;
+    friend bool operator==(const Shape&, const Shape&) = default;
 };
 
 /// DefineMorphShape 1 and 2: start and end states of the same styles and edges, drawn at the
@@ -127,6 +135,7 @@ struct MorphShape {
     std::vector<FillStyle> startFills, endFills;
     std::vector<LineStyle> startLines, endLines;
     std::vector<ShapeEdge> startEdges, endEdges;
+    friend bool operator==(const MorphShape&, const MorphShape&) = default;
 };
 
 enum class BitmapFormat {
@@ -150,12 +159,15 @@ struct Bitmap {
     int losslessFormat = 5;
     int width = 0, height = 0;
     int colorTableSize = 0; // entries, for format 3 (the file stores one less)
+    friend bool operator==(const Bitmap&, const Bitmap&) = default;
 };
 
 struct Glyph {
-    std::vector<ShapeEdge> edges; // fill1 = 1 for the glyph's inside
-    std::uint16_t code = 0;       // the character it draws, when the font says
-    double advance = 0;           // em units of `emSquare`
+    /// The outline: fill0 or fill1 is 1 on the side of the glyph's inside, as stored.
+    std::vector<ShapeEdge> edges;
+    std::uint16_t code = 0; // the character it draws, when the font says
+    double advance = 0;     // em units of `emSquare`
+    friend bool operator==(const Glyph&, const Glyph&) = default;
 };
 
 /// DefineFont 1 to 3 (and the names from DefineFontInfo).
@@ -167,11 +179,13 @@ struct Font {
     double ascent = 0, descent = 0, leading = 0;
     bool hasLayout = false;
     std::vector<Glyph> glyphs;
+    friend bool operator==(const Font&, const Font&) = default;
 };
 
 struct TextGlyph {
     std::uint32_t index = 0;  // into the font's glyphs
     std::int32_t advance = 0; // twips
+    friend bool operator==(const TextGlyph&, const TextGlyph&) = default;
 };
 
 /// One run of a static text, with the style settings in force.
@@ -181,6 +195,7 @@ struct TextRecord {
     std::int32_t x = 0, y = 0; // baseline start, in text space
     std::uint16_t height = 0;  // twips
     std::vector<TextGlyph> glyphs;
+    friend bool operator==(const TextRecord&, const TextRecord&) = default;
 };
 
 /// DefineText 1 and 2.
@@ -188,6 +203,7 @@ struct StaticText {
     SwfRect bounds;
     Matrix matrix;
     std::vector<TextRecord> records;
+    friend bool operator==(const StaticText&, const StaticText&) = default;
 };
 
 enum class EditTextAlign { Left, Right, Center, Justify };
@@ -207,6 +223,7 @@ struct EditText {
     std::string initialText;
     bool wordWrap = false, multiline = false, password = false, readOnly = false;
     bool border = false, html = false, useOutlines = false, noSelect = false, autoSize = false;
+    friend bool operator==(const EditText&, const EditText&) = default;
 };
 
 /// Timeline actions of the older script model that the player runs; every other action is
@@ -220,7 +237,10 @@ enum class ActionOp {
     GotoLabel, // `label`
     SetTarget, // `target`: "" returns to the timeline that holds the actions
     StopSounds,
-    GotoPushed, // ActionGotoFrame2 with a constant pushed before it: `frame` or `label`, `play`
+    /// ActionGotoFrame2 with a constant pushed just before it: `label` when the constant is a
+    /// label, else `frame` (0-based: the pushed 1-based number plus the scene bias, less one);
+    /// `play` tells whether the timeline plays on.
+    GotoPushed,
 };
 
 struct Action {
@@ -229,6 +249,7 @@ struct Action {
     std::string label;
     std::string target;
     bool play = false;
+    friend bool operator==(const Action&, const Action&) = default;
 };
 
 using ActionList = std::vector<Action>;
@@ -237,6 +258,7 @@ using ActionList = std::vector<Action>;
 struct SoundEnvelopePoint {
     std::uint32_t position = 0; // in 44.1 kHz samples
     std::uint16_t leftLevel = 32768, rightLevel = 32768;
+    friend bool operator==(const SoundEnvelopePoint&, const SoundEnvelopePoint&) = default;
 };
 
 struct SoundInfo {
@@ -245,11 +267,13 @@ struct SoundInfo {
     std::optional<std::uint32_t> inPoint, outPoint; // in 44.1 kHz samples
     int loops = 1;
     std::vector<SoundEnvelopePoint> envelope;
+    friend bool operator==(const SoundInfo&, const SoundInfo&) = default;
 };
 
 struct SoundStart {
     std::size_t sound = 0; // index into SwfMovie::sounds
     SoundInfo info;
+    friend bool operator==(const SoundStart&, const SoundStart&) = default;
 };
 
 enum class BlendMode : std::uint8_t {
@@ -288,11 +312,13 @@ struct DisplayOp {
     std::optional<std::string> name;
     std::optional<std::uint16_t> clipDepth;
     std::optional<BlendMode> blendMode;
+    friend bool operator==(const DisplayOp&, const DisplayOp&) = default;
 };
 
 struct VideoFrameData {
     int frame = 0; // the stream's frame number as stored
     std::vector<std::uint8_t> data;
+    friend bool operator==(const VideoFrameData&, const VideoFrameData&) = default;
 };
 
 enum class VideoCodec : std::uint8_t {
@@ -311,6 +337,7 @@ struct VideoStream {
     bool smoothing = false;
     std::uint8_t codec = 0;             // a VideoCodec value, or an unknown id as stored
     std::vector<VideoFrameData> frames; // in file order
+    friend bool operator==(const VideoStream&, const VideoStream&) = default;
 };
 
 /// One frame of a timeline: the display-list changes, actions and sounds it carries.
@@ -319,6 +346,7 @@ struct SwfFrame {
     std::optional<std::string> label;
     std::vector<ActionList> actions;
     std::vector<SoundStart> sounds;
+    friend bool operator==(const SwfFrame&, const SwfFrame&) = default;
 };
 
 /// A timeline: the main one or a sprite's.
@@ -328,12 +356,14 @@ struct SwfTimeline {
     /// (1-based) of its first block.
     std::optional<std::size_t> streamSound;
     int streamFirstFrame = 1;
+    friend bool operator==(const SwfTimeline&, const SwfTimeline&) = default;
 };
 
 /// DefineSprite.
 struct Sprite {
     SwfTimeline timeline;
     int declaredFrames = 0;
+    friend bool operator==(const Sprite&, const Sprite&) = default;
 };
 
 struct ButtonRecord {
@@ -343,6 +373,7 @@ struct ButtonRecord {
     Matrix matrix;
     ColorTransform colorTransform;
     BlendMode blendMode = BlendMode::Normal;
+    friend bool operator==(const ButtonRecord&, const ButtonRecord&) = default;
 };
 
 /// Condition bits of DefineButton2's action records (DefineButton's actions run on release).
@@ -361,6 +392,7 @@ enum ButtonCondition : std::uint16_t {
 struct ButtonAction {
     std::uint16_t conditions = OverDownToOverUp;
     ActionList actions;
+    friend bool operator==(const ButtonAction&, const ButtonAction&) = default;
 };
 
 /// DefineButton and DefineButton2 (with DefineButtonCxform and DefineButtonSound).
@@ -371,6 +403,7 @@ struct ButtonCharacter {
     /// Sounds on the transitions to over-up, to over-down (press), back to over-up (release)
     /// and to idle.
     std::optional<SoundStart> soundOverUp, soundDown, soundUp, soundIdle;
+    friend bool operator==(const ButtonCharacter&, const ButtonCharacter&) = default;
 };
 
 using Character = std::variant<Shape, MorphShape, Bitmap, Font, StaticText, EditText, Sprite,

@@ -63,14 +63,24 @@ struct SwfLimits {
     /// How many times the input's size the decoded sounds may take, in bytes.
     std::uint64_t soundRatio = 32;
     std::uint64_t absoluteBytes = 512u << 20;
-    /// How deep sprites may nest inside sprites.
+    /// How many times the input's size the kept records (frames, display-list changes, shapes,
+    /// glyphs, texts, actions, labels, sound starts, stream blocks, bitmap and video bytes) may
+    /// take, in bytes; the reading stops where they reach it.
+    std::uint64_t contentRatio = 64;
+    /// How deep sprite definitions may nest inside sprite definitions.
     int maxSpriteDepth = 8;
+    /// How deep placed sprites and buttons may nest inside one another; deeper placements and
+    /// placements that would contain themselves are dropped.
+    int maxNestedClips = 64;
 
     [[nodiscard]] std::uint64_t maxBody(std::size_t inputSize) const {
         return capped(inflateRatio, inputSize);
     }
     [[nodiscard]] std::uint64_t maxSoundBytes(std::size_t inputSize) const {
         return capped(soundRatio, inputSize);
+    }
+    [[nodiscard]] std::uint64_t maxContentBytes(std::size_t inputSize) const {
+        return capped(contentRatio, inputSize);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/swf/SwfWriter.h"
 
+#include "platform/swf/SwfBitWriter.h"
+
 #include <cmath>
 #include <lzma.h>
 #include <stdexcept>
@@ -41,44 +43,34 @@ int rateCode(int sampleRate) {
     }
 }
 
-/// MSB-first bit packing, as the header's stage rectangle is stored.
-class BitWriter {
-public:
-    void put(std::uint32_t v, int n) {
-        for (int i = n - 1; i >= 0; --i) {
-            m_acc = static_cast<std::uint8_t>((m_acc << 1) | ((v >> i) & 1));
-            if (++m_count == 8) {
-                m_out.push_back(m_acc);
-                m_acc = 0;
-                m_count = 0;
-            }
-        }
-    }
-    Bytes finish() {
-        if (m_count) {
-            m_out.push_back(static_cast<std::uint8_t>(m_acc << (8 - m_count)));
-            m_count = 0;
-        }
-        return m_out;
-    }
-
-private:
-    Bytes m_out;
-    std::uint8_t m_acc = 0;
-    int m_count = 0;
-};
-
 Bytes rect(std::int32_t xMax, std::int32_t yMax) {
-    int nbits = 1;
-    while ((std::max(xMax, yMax) >> (nbits - 1)) != 0) {
-        ++nbits; // signed fields: one bit more than the magnitude needs
-    }
     BitWriter w;
-    w.put(static_cast<std::uint32_t>(nbits), 5);
-    for (std::int32_t v : {0, xMax, 0, yMax}) {
-        w.put(static_cast<std::uint32_t>(v), nbits);
-    }
+    w.rect(SwfRect{0, xMax, 0, yMax});
     return w.finish();
+}
+
+void writeSoundInfo(BitWriter& w, const SoundInfo& info) {
+    const bool loops = info.loops != 1;
+    w.u8((info.stop ? 0x20 : 0) | (info.noMultiple ? 0x10 : 0) |
+         (!info.envelope.empty() ? 0x08 : 0) | (loops ? 0x04 : 0) | (info.outPoint ? 0x02 : 0) |
+         (info.inPoint ? 0x01 : 0));
+    if (info.inPoint) {
+        w.u32(*info.inPoint);
+    }
+    if (info.outPoint) {
+        w.u32(*info.outPoint);
+    }
+    if (loops) {
+        w.u16(static_cast<std::uint32_t>(info.loops));
+    }
+    if (!info.envelope.empty()) {
+        w.u8(static_cast<std::uint32_t>(info.envelope.size()));
+        for (const SoundEnvelopePoint& p : info.envelope) {
+            w.u32(p.position);
+            w.u16(p.leftLevel);
+            w.u16(p.rightLevel);
+        }
+    }
 }
 
 Bytes zlibDeflate(const Bytes& in, int level) {
@@ -193,10 +185,16 @@ SwfWriter& SwfWriter::defineSoundRaw(std::uint16_t id, int format, int code, boo
 }
 
 SwfWriter& SwfWriter::startSound(std::uint16_t id, bool syncStop) {
-    Bytes b;
-    put16(b, id);
-    b.push_back(syncStop ? 0x20 : 0x00);
-    return tag(15, b);
+    SoundInfo info;
+    info.stop = syncStop;
+    return startSound(id, info);
+}
+
+SwfWriter& SwfWriter::startSound(std::uint16_t id, const SoundInfo& info) {
+    BitWriter w;
+    w.u16(id);
+    writeSoundInfo(w, info);
+    return tag(15, w.finish());
 }
 
 SwfWriter& SwfWriter::exportName(std::uint16_t id, const std::string& name) {
@@ -207,11 +205,11 @@ SwfWriter& SwfWriter::exportName(std::uint16_t id, const std::string& name) {
     return tag(76, b);
 }
 
-SwfWriter& SwfWriter::startSoundByName(const std::string& name) {
-    Bytes b;
-    putString(b, name);
-    b.push_back(0x00);
-    return tag(89, b);
+SwfWriter& SwfWriter::startSoundByName(const std::string& name, const SoundInfo& info) {
+    BitWriter w;
+    w.string(name);
+    writeSoundInfo(w, info);
+    return tag(89, w.finish());
 }
 
 SwfWriter& SwfWriter::streamHead(int sampleRate, bool stereo) {
@@ -234,6 +232,148 @@ SwfWriter& SwfWriter::streamBlock(const std::vector<std::int16_t>& samples) {
 
 SwfWriter& SwfWriter::doAction(const Bytes& actions) {
     return tag(12, actions, true);
+}
+
+SwfWriter& SwfWriter::defineButtonSound(std::uint16_t buttonId, const SoundRef& toIdle,
+                                        const SoundRef& toOverUp, const SoundRef& toOverDown,
+                                        const SoundRef& backToOverUp) {
+    BitWriter w;
+    w.u16(buttonId);
+    for (const SoundRef* s : {&toIdle, &toOverUp, &toOverDown, &backToOverUp}) {
+        w.u16(s->id);
+        if (s->id != 0) {
+            writeSoundInfo(w, s->info);
+        }
+    }
+    return tag(17, w.finish());
+}
+
+SwfWriter& SwfWriter::doActions(const ActionList& actions) {
+    return tag(12, actionBytes(actions), true);
+}
+
+SwfWriter& SwfWriter::doInitAction(std::uint16_t spriteId, const ActionList& actions) {
+    Bytes b;
+    put16(b, spriteId);
+    const Bytes a = actionBytes(actions);
+    b.insert(b.end(), a.begin(), a.end());
+    return tag(59, b, true);
+}
+
+SwfWriter& SwfWriter::fileAttributes(bool newScriptModel) {
+    Bytes b;
+    put32(b, newScriptModel ? 0x08 : 0x00);
+    return tag(69, b);
+}
+
+SwfWriter& SwfWriter::doAbc(const Bytes& code) {
+    Bytes b;
+    put32(b, 1); // lazy initialisation
+    putString(b, "");
+    b.insert(b.end(), code.begin(), code.end());
+    return tag(82, b, true);
+}
+
+SwfWriter& SwfWriter::defineSprite(std::uint16_t id, const SwfWriter& timeline) {
+    return sprite(id, timeline.m_tags, timeline.m_frames);
+}
+
+SwfWriter& SwfWriter::defineVideoStream(std::uint16_t id, const VideoStream& stream) {
+    Bytes b;
+    put16(b, id);
+    put16(b, static_cast<std::uint32_t>(stream.frameCount));
+    put16(b, static_cast<std::uint32_t>(stream.width));
+    put16(b, static_cast<std::uint32_t>(stream.height));
+    b.push_back(
+        static_cast<std::uint8_t>(((stream.deblocking & 7) << 1) | (stream.smoothing ? 1 : 0)));
+    b.push_back(stream.codec);
+    return tag(60, b);
+}
+
+SwfWriter& SwfWriter::videoFrame(std::uint16_t streamId, int frame, const Bytes& data) {
+    Bytes b;
+    put16(b, streamId);
+    put16(b, static_cast<std::uint32_t>(frame));
+    b.insert(b.end(), data.begin(), data.end());
+    return tag(61, b, true);
+}
+
+SwfWriter& SwfWriter::display(const DisplayOp& op, int version, const PlaceExtras& extras) {
+    BitWriter w;
+    if (op.kind == DisplayOpKind::Remove) {
+        if (version == 1) {
+            w.u16(op.characterId);
+            w.u16(op.depth);
+            return tag(5, w.finish());
+        }
+        w.u16(op.depth);
+        return tag(28, w.finish());
+    }
+    if (version == 1) {
+        w.u16(op.characterId);
+        w.u16(op.depth);
+        w.matrix(op.matrix.value_or(Matrix{}));
+        if (op.colorTransform) {
+            w.colorTransform(*op.colorTransform, false);
+        }
+        return tag(4, w.finish());
+    }
+    const bool hasCharacter = op.kind != DisplayOpKind::Modify;
+    const bool move = op.kind != DisplayOpKind::Place;
+    std::uint8_t flags = (move ? 0x01 : 0) | (hasCharacter ? 0x02 : 0) | (op.matrix ? 0x04 : 0) |
+                         (op.colorTransform ? 0x08 : 0) | (op.ratio ? 0x10 : 0) |
+                         (op.name ? 0x20 : 0) | (op.clipDepth ? 0x40 : 0) |
+                         (!extras.clipActions.empty() ? 0x80 : 0);
+    w.u8(flags);
+    if (version >= 3) {
+        w.u8((!extras.filters.empty() ? 0x01 : 0) | (op.blendMode ? 0x02 : 0) |
+             (!extras.className.empty() ? 0x08 : 0));
+    }
+    w.u16(op.depth);
+    if (version >= 3 && !extras.className.empty()) {
+        w.string(extras.className);
+    }
+    if (hasCharacter) {
+        w.u16(op.characterId);
+    }
+    if (op.matrix) {
+        w.matrix(*op.matrix);
+    }
+    if (op.colorTransform) {
+        w.colorTransform(*op.colorTransform, true);
+    }
+    if (op.ratio) {
+        w.u16(*op.ratio);
+    }
+    if (op.name) {
+        w.string(*op.name);
+    }
+    if (op.clipDepth) {
+        w.u16(*op.clipDepth);
+    }
+    if (version >= 3) {
+        w.bytes(extras.filters);
+        if (op.blendMode) {
+            w.u8(static_cast<std::uint8_t>(*op.blendMode));
+        }
+    }
+    w.bytes(extras.clipActions);
+    return tag(version >= 3 ? 70 : 26, w.finish());
+}
+
+SwfWriter& SwfWriter::place(std::uint16_t depth, std::uint16_t id, const Matrix& matrix) {
+    DisplayOp op;
+    op.depth = depth;
+    op.characterId = id;
+    op.matrix = matrix;
+    return display(op);
+}
+
+SwfWriter& SwfWriter::remove(std::uint16_t depth) {
+    DisplayOp op;
+    op.kind = DisplayOpKind::Remove;
+    op.depth = depth;
+    return display(op);
 }
 
 SwfWriter& SwfWriter::sprite(std::uint16_t id, const Bytes& inner, int frames) {
@@ -299,6 +439,66 @@ Bytes SwfWriter::pack(const Bytes& plain, SwfForm form, int level) {
     out.insert(out.end(), props.begin(), props.end());
     out.insert(out.end(), z.begin(), z.end());
     return out;
+}
+
+Bytes SwfWriter::actionBytes(const ActionList& actions) {
+    BitWriter w;
+    auto record = [&](std::uint8_t code, const Bytes& payload) {
+        w.u8(code);
+        w.u16(static_cast<std::uint32_t>(payload.size()));
+        w.bytes(payload);
+    };
+    for (const Action& a : actions) {
+        switch (a.op) {
+        case ActionOp::Stop:
+            w.u8(0x07);
+            break;
+        case ActionOp::Play:
+            w.u8(0x06);
+            break;
+        case ActionOp::NextFrame:
+            w.u8(0x04);
+            break;
+        case ActionOp::PreviousFrame:
+            w.u8(0x05);
+            break;
+        case ActionOp::StopSounds:
+            w.u8(0x09);
+            break;
+        case ActionOp::GotoFrame: {
+            Bytes p;
+            put16(p, static_cast<std::uint32_t>(a.frame));
+            record(0x81, p);
+            break;
+        }
+        case ActionOp::GotoLabel:
+        case ActionOp::SetTarget: {
+            Bytes p;
+            putString(p, a.op == ActionOp::GotoLabel ? a.label : a.target);
+            record(a.op == ActionOp::GotoLabel ? 0x8C : 0x8B, p);
+            break;
+        }
+        case ActionOp::GotoPushed: {
+            Bytes push;
+            if (!a.label.empty()) {
+                push.push_back(0); // string
+                putString(push, a.label);
+            } else {
+                push.push_back(7); // integer, 1-based
+                put32(push, static_cast<std::uint32_t>(a.frame + 1));
+            }
+            record(0x96, push);
+            record(0x9F, {static_cast<std::uint8_t>(a.play ? 1 : 0)});
+            break;
+        }
+        }
+    }
+    w.u8(0);
+    return w.finish();
+}
+
+Bytes SwfWriter::deflate(const Bytes& in, int level) {
+    return zlibDeflate(in, level);
 }
 
 std::vector<std::int16_t> SwfWriter::tone(std::size_t n, int period) {

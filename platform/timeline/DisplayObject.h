@@ -90,6 +90,11 @@ public:
     /// Whether the object takes pointer input itself (buttons do).
     [[nodiscard]] bool interactive() const { return m_interactive; }
     void setInteractive(bool v) { m_interactive = v; }
+    /// Whether a point (stage coordinates) hits the object, given its box in stage coordinates:
+    /// anywhere in the box, unless a kind that covers only part of it says otherwise.
+    [[nodiscard]] virtual bool hits(double x, double y, const Rect& box) const {
+        return box.contains(x, y);
+    }
     /// Whether hit testing looks into the children.
     [[nodiscard]] bool childrenInteractive() const { return m_childrenInteractive; }
     void setChildrenInteractive(bool v) { m_childrenInteractive = v; }

@@ -6,6 +6,55 @@
 
 namespace orvid {
 
+namespace {
+
+// Positions of the options count 44.1 kHz samples whatever the sound's own rate.
+std::size_t toFrames(std::uint64_t position44, int sampleRate) {
+    return static_cast<std::size_t>(position44 * static_cast<std::uint64_t>(sampleRate) / 44100u);
+}
+
+} // namespace
+
+std::pair<std::size_t, std::size_t> SoundPlayOptions::pass(const SoundData& sound) const {
+    const std::size_t total = sound.frames();
+    if (sound.sampleRate <= 0) {
+        return {0, 0};
+    }
+    const std::size_t first = std::min(total, toFrames(inPoint, sound.sampleRate));
+    std::size_t end = total;
+    if (outPoint) {
+        // The out point names the last sample played.
+        end = std::min(total, toFrames(*outPoint, sound.sampleRate) + 1);
+    }
+    return {first, std::max(first, end)};
+}
+
+double SoundPlayOptions::durationMs(const SoundData& sound) const {
+    if (sound.sampleRate <= 0) {
+        return 0.0;
+    }
+    const auto [first, end] = pass(sound);
+    return 1000.0 * static_cast<double>(end - first) * std::max(1, loops) / sound.sampleRate;
+}
+
+std::pair<double, double> SoundPlayOptions::levelsAt(double position) const {
+    if (envelope.empty()) {
+        return {1.0, 1.0};
+    }
+    auto after = std::upper_bound(
+        envelope.begin(), envelope.end(), position,
+        [](double p, const SoundEnvelopePoint& e) { return p < static_cast<double>(e.position); });
+    if (after == envelope.begin()) {
+        return {after->left, after->right};
+    }
+    const SoundEnvelopePoint& a = *(after - 1);
+    if (after == envelope.end() || after->position <= a.position) {
+        return {a.left, a.right};
+    }
+    const double t = (position - a.position) / static_cast<double>(after->position - a.position);
+    return {a.left + (after->left - a.left) * t, a.right + (after->right - a.right) * t};
+}
+
 Sound synthesizeMelody(std::string name, const std::vector<double>& notesHz, int noteMs,
                        double amplitude, int sampleRate) {
     auto data = std::make_shared<SoundData>();

@@ -37,7 +37,7 @@ DisplayObject::Ptr hitIn(const DisplayObject::Ptr& o, double x, double y, double
             }
         }
     }
-    if (o->interactive() && Rect{gx, gy, o->width(), o->height()}.contains(x, y)) {
+    if (o->interactive() && o->hits(x, y, Rect{gx, gy, o->width(), o->height()})) {
         return o;
     }
     return nullptr;
@@ -298,9 +298,10 @@ void Stage::runPosted() {
     }
 }
 
-void Stage::queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner) {
+void Stage::queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner,
+                       SoundPlayOptions options) {
     if (sound) {
-        m_pendingSounds.push_back({std::move(sound), owner});
+        m_pendingSounds.push_back({std::move(sound), std::move(options), owner});
     }
 }
 
@@ -313,7 +314,7 @@ void Stage::flushSounds() {
     for (auto& p : pending) {
         auto owner = p.owner.lock();
         if (owner && owner->onStage()) {
-            m_services.mixer->play(p.sound);
+            m_services.mixer->play(p.sound, p.options);
         }
     }
 }

@@ -100,9 +100,10 @@ public:
     void runPosted();
 
     // --- sounds ------------------------------------------------------------------------------
-    /// Queues a sound that a frame of `owner` starts; it starts when the current entry point
-    /// has finished, if the owner is still on the stage then.
-    void queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner);
+    /// Queues a sound that a frame of `owner` starts (or stops, for a stop request); it starts
+    /// when the current entry point has finished, if the owner is still on the stage then.
+    void queueSound(Sound sound, const std::shared_ptr<DisplayObject>& owner,
+                    SoundPlayOptions options = {});
     void flushSounds();
 
     [[nodiscard]] bool quitRequested() const {
@@ -135,6 +136,7 @@ private:
     TimerId m_nextTimer = 1;
     struct Pending {
         Sound sound;
+        SoundPlayOptions options;
         std::weak_ptr<DisplayObject> owner;
     };
     std::vector<Pending> m_pendingSounds;

@@ -24,8 +24,8 @@ void TimelineClip::place(std::string name, int first, int last, Factory factory)
     m_placements.push_back({std::move(name), first, last, std::move(factory), {}});
 }
 
-void TimelineClip::addFrameSound(int frame, Sound sound) {
-    m_sounds.emplace(frame, std::move(sound));
+void TimelineClip::addFrameSound(int frame, Sound sound, SoundPlayOptions options) {
+    m_sounds.emplace(frame, FrameSound{std::move(sound), std::move(options)});
 }
 
 std::string TimelineClip::currentLabel() const {
@@ -155,7 +155,7 @@ void TimelineClip::enterFrame(int frame) {
     if (Stage* stage = home()) {
         auto [lo, hi] = m_sounds.equal_range(frame);
         for (auto it = lo; it != hi; ++it) {
-            stage->queueSound(it->second, self);
+            stage->queueSound(it->second.sound, self, it->second.options);
         }
     }
     if (auto it = m_scripts.find(frame); it != m_scripts.end()) {

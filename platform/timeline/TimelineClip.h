@@ -66,8 +66,8 @@ public:
     void setScript(int frame, Script script);
     /// A named child on the frames [first, last], made by `factory` each time it appears.
     void place(std::string name, int first, int last, Factory factory);
-    /// A sound that starts each time the frame is entered.
-    void addFrameSound(int frame, Sound sound);
+    /// A sound that starts (or, for a stop request, stops) each time the frame is entered.
+    void addFrameSound(int frame, Sound sound, SoundPlayOptions options = {});
 
 protected:
     void start() override;
@@ -92,7 +92,11 @@ private:
     std::uint64_t m_entries = 0;
     std::map<int, std::string> m_labels;
     std::map<int, Script> m_scripts;
-    std::multimap<int, Sound> m_sounds;
+    struct FrameSound {
+        Sound sound;
+        SoundPlayOptions options;
+    };
+    std::multimap<int, FrameSound> m_sounds;
     std::vector<Placement> m_placements;
 };
 

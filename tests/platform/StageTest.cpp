@@ -57,6 +57,26 @@ TEST(StageSounds, AGotoToTheFrameShownStartsNothingAgainAndPassedFramesStayQuiet
     EXPECT_EQ(t.platform.mixer.started(), (std::vector<std::string>{"four"}));
 }
 
+TEST(StageSounds, AFramesSoundPlaysWithItsOptionsAndAStopRequestEndsIt) {
+    TestStage t;
+    const Sound chime = tone("chime"); // 500 ms
+    SoundPlayOptions twice;
+    twice.loops = 2;
+    SoundPlayOptions stop;
+    stop.stop = true;
+    auto clip = make<TimelineClip>(3);
+    clip->addFrameSound(1, chime, twice);
+    clip->addFrameSound(3, chime, stop);
+    t.stage.setRoot(clip);
+    clip->gotoAndStop(1);
+    t.stage.flushSounds();
+    t.platform.clock.set(999);
+    EXPECT_EQ(t.platform.mixer.playingCount(), 1u);
+    clip->gotoAndStop(3);
+    t.stage.flushSounds();
+    EXPECT_EQ(t.platform.mixer.playingCount(), 0u);
+}
+
 TEST(StageSounds, ASoundOfAClipRemovedBeforeTheEventEndsDoesNotStart) {
     TestStage t;
     auto panel = make<TimelineClip>(2);

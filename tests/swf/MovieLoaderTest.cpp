@@ -300,12 +300,14 @@ public:
     }
     void pushClip(const Rect&) override {}
     void popClip() override {}
+    void image(const Rect& r, const Image& i) override { images.push_back({r, &i}); }
 
     std::vector<std::pair<Rect, Color>> fills;
     std::vector<std::string> texts;
+    std::vector<std::pair<Rect, const Image*>> images;
 };
 
-TEST_F(MovieLoaderTest, PaintsItsStageInItsBackgroundWithFrameAndLabel) {
+TEST_F(MovieLoaderTest, PaintsItsStageInItsBackgroundAndItsPictureFittedIntoTheLoader) {
     loader->setBounds({10, 20, 160, 200}); // the 320 x 240 stage fits at half size
     loader->loadBytes(threeFrames());
     ts.settle();
@@ -316,7 +318,13 @@ TEST_F(MovieLoaderTest, PaintsItsStageInItsBackgroundWithFrameAndLabel) {
     ASSERT_EQ(p.fills.size(), 1u);
     EXPECT_EQ(p.fills[0].first, (Rect{10, 20, 160, 120}));
     EXPECT_EQ(p.fills[0].second, Color::rgb(0x102030));
-    EXPECT_EQ(p.texts, (std::vector<std::string>{"Frame 1", "a"}));
+    EXPECT_TRUE(p.texts.empty());
+    ASSERT_EQ(p.images.size(), 1u);
+    EXPECT_EQ(p.images[0].first, (Rect{10, 20, 160, 120}));
+    const Image& picture = *p.images[0].second;
+    ASSERT_EQ(picture.width, 160); // drawn at the size it is shown
+    ASSERT_EQ(picture.height, 120);
+    EXPECT_EQ(picture.at(80, 60), 0xFF102030u);
 }
 
 } // namespace
