@@ -972,7 +972,7 @@ struct MovieRenderer::Impl {
                 ++it;
             }
         }
-        ++image.generation;
+        image.changed();
     }
 };
 
