@@ -14,27 +14,32 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The application in its window. By default against the project's sample lesson server on
+# 127.0.0.1:$(LESSON_PORT), started first and stopped when the window closes; with
+# SAMPLE_LESSONS=no against the lesson server, probe and manifest that CMAKE_FLAGS name.
+SAMPLE_LESSONS ?= yes
+LESSON_PORT ?= 8631
+LESSON_DIR ?= $(BUILD)/sample-lessons
+ifeq ($(SAMPLE_LESSONS),yes)
+run: configure
+	./scripts/run-with-sample-lessons $(BUILD) $(LESSON_PORT) $(LESSON_DIR) $(CMAKE_FLAGS)
+else
 run: build
 	./$(BUILD)/tools/orvid
+endif
 
 # The fuzz run comes first so that the test runner's summary closes the output.
 test: build
-	$(MAKE) fuzz-smoke
+	@$(MAKE) --no-print-directory fuzz-smoke
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The movie reader under libFuzzer for about 30 seconds, in a clang build of its own, seeded
-# with the test writer's movies; any crash or sanitizer report fails.
+# with the test writer's movies; any crash or sanitizer report fails. It prints one line; its
+# log is $(FUZZ_BUILD)/fuzz.log.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_SYMBOLIZER := $(firstword $(wildcard /usr/lib/llvm-19/bin/llvm-symbolizer /usr/bin/llvm-symbolizer))
 fuzz-smoke: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 \
-	  -DORVID_BUILD_FUZZ=ON -DORVID_BUILD_TESTS=OFF -DORVID_BUILD_BENCH=OFF -DORVID_BUILD_SDL=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target swf_fuzz swf_fuzz_seeds
-	rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/corpus
-	./$(FUZZ_BUILD)/fuzz/swf_fuzz_seeds $(FUZZ_BUILD)/seeds
-	ASAN_SYMBOLIZER_PATH=$(FUZZ_SYMBOLIZER) ./$(FUZZ_BUILD)/fuzz/swf_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=2048 \
-	  -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	@JOBS=$(JOBS) ./scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build
 	./scripts/run-benchmarks $(BUILD)
@@ -44,7 +49,7 @@ screenshots: build
 	./scripts/screenshots --driver $(BUILD)/tools/orvid-driver
 
 format:
-	find platform app navigation presentation lessons say_movie tools tests bench fuzz \
+	find platform settings app navigation presentation lessons say_movie tools tests bench fuzz \
 	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:

@@ -1,5 +1,8 @@
 // Reading a 50 MB movie in each container form, beside the raw inflate of the same bytes by
-// zlib and liblzma alone: the ratio of the two is the reader's own cost.
+// zlib and liblzma alone: the ratio of the two is the reader's own cost. Run it with
+// repetitions and random interleaving (as scripts/run-benchmarks does), so that each side
+// and its reference alternate rather than run one after the other.
+#include "platform/swf/SwfContainer.h"
 #include "platform/swf/SwfReader.h"
 #include "platform/swf/SwfWriter.h"
 
@@ -14,6 +17,7 @@
 
 namespace {
 
+using orvid::swf::SwfContainer;
 using orvid::swf::SwfForm;
 using orvid::swf::SwfReader;
 using orvid::swf::SwfWriter;
@@ -66,6 +70,20 @@ void readMovie(benchmark::State& state, SwfForm form) {
     state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1 << 20);
 }
 
+// The container alone: the header read and the body inflated, nothing parsed.
+void openMovie(benchmark::State& state, SwfForm form) {
+    const Bytes& bytes = movie(form);
+    for (auto _ : state) {
+        auto c = SwfContainer::open(bytes);
+        if (!c || c->body.size() != plainMovie().size() - 8) {
+            state.SkipWithError("container not opened");
+            break;
+        }
+        benchmark::DoNotOptimize(c->body.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
+}
+
 void BM_ReadPlain(benchmark::State& s) {
     readMovie(s, SwfForm::Plain);
 }
@@ -75,37 +93,55 @@ void BM_ReadZlib(benchmark::State& s) {
 void BM_ReadLzma(benchmark::State& s) {
     readMovie(s, SwfForm::Lzma);
 }
+void BM_OpenZlib(benchmark::State& s) {
+    openMovie(s, SwfForm::Zlib);
+}
+void BM_OpenLzma(benchmark::State& s) {
+    openMovie(s, SwfForm::Lzma);
+}
+
+// The references write into a fresh buffer each time, as the reader does: the cost of
+// touching new memory belongs to both sides.
+struct FreshBuffer {
+    explicit FreshBuffer(std::size_t n) : data(static_cast<std::uint8_t*>(std::malloc(n))) {}
+    ~FreshBuffer() { std::free(data); }
+    FreshBuffer(const FreshBuffer&) = delete;
+    FreshBuffer& operator=(const FreshBuffer&) = delete;
+    std::uint8_t* data;
+};
 
 // The floor for the plain form: one copy of the bytes.
 void BM_RawCopy(benchmark::State& state) {
     const Bytes& bytes = movie(SwfForm::Plain);
-    Bytes out(bytes.size());
     for (auto _ : state) {
-        std::memcpy(out.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(out.data());
+        FreshBuffer out(bytes.size());
+        std::memcpy(out.data, bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(out.data);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
 void BM_RawZlibInflate(benchmark::State& state) {
     const Bytes& bytes = movie(SwfForm::Zlib);
-    Bytes out(plainMovie().size() - 8);
+    const std::size_t size = plainMovie().size() - 8;
     for (auto _ : state) {
-        uLongf size = static_cast<uLongf>(out.size());
-        if (uncompress(out.data(), &size, bytes.data() + 8, static_cast<uLong>(bytes.size() - 8)) !=
+        FreshBuffer out(size);
+        uLongf got = static_cast<uLongf>(size);
+        if (uncompress(out.data, &got, bytes.data() + 8, static_cast<uLong>(bytes.size() - 8)) !=
             Z_OK) {
             state.SkipWithError("inflate failed");
             break;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.data);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
 }
 
 void BM_RawLzmaDecode(benchmark::State& state) {
     const Bytes& bytes = movie(SwfForm::Lzma);
-    Bytes out(plainMovie().size() - 8);
+    const std::size_t size = plainMovie().size() - 8;
     for (auto _ : state) {
+        FreshBuffer out(size);
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
         lzma_stream s = LZMA_STREAM_INIT;
         if (lzma_properties_decode(&filters[0], nullptr, bytes.data() + 12, 5) != LZMA_OK ||
@@ -116,8 +152,8 @@ void BM_RawLzmaDecode(benchmark::State& state) {
         std::free(filters[0].options);
         s.next_in = bytes.data() + 17;
         s.avail_in = bytes.size() - 17;
-        s.next_out = out.data();
-        s.avail_out = out.size();
+        s.next_out = out.data;
+        s.avail_out = size;
         while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK) {
         }
         lzma_end(&s);
@@ -125,7 +161,7 @@ void BM_RawLzmaDecode(benchmark::State& state) {
             state.SkipWithError("decode failed");
             break;
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.data);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
 }
@@ -157,7 +193,9 @@ BENCHMARK(BM_ReadManyLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadZlib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenZlib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawZlibInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLzma)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLzma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLzmaDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

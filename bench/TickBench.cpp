@@ -37,6 +37,39 @@ void BM_TickOverPlayingClips(benchmark::State& state) {
 }
 BENCHMARK(BM_TickOverPlayingClips)->Arg(2000);
 
+// The same playing clips as one chain, each inside the one before, and side by side in one
+// parent: a tick costs the same per clip at any depth.
+void tickShape(benchmark::State& state, bool chain) {
+    const int clips = static_cast<int>(state.range(0));
+    HeadlessPlatform platform;
+    Stage stage(platform.services(), platform.clock);
+    auto root = make<TimelineClip>(1);
+    stage.setRoot(root);
+    long counter = 0;
+    DisplayObject* parent = root.get();
+    for (int i = 0; i < clips; ++i) {
+        auto c = make<TimelineClip>(24);
+        c->setScript(12, [&counter] { ++counter; });
+        parent->addChild(c);
+        if (chain) {
+            parent = c.get();
+        }
+    }
+    for (auto _ : state) {
+        stage.tick();
+    }
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations() * clips);
+}
+void BM_TickChain(benchmark::State& state) {
+    tickShape(state, true);
+}
+void BM_TickSideBySide(benchmark::State& state) {
+    tickShape(state, false);
+}
+BENCHMARK(BM_TickChain)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickSideBySide)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -19,11 +19,13 @@ if(ORVID_BUILD_SDL)
     find_package(SDL2_mixer REQUIRED CONFIG)
 endif()
 
+# The lesson server and the tests' loopback server. Debian's cpp-httplib ships no CMake
+# config; keep the defines its .pc brings.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
 if(ORVID_BUILD_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
-    # Debian's cpp-httplib ships no CMake config; keep the defines its .pc brings.
-    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(ORVID_BUILD_BENCH)
     find_package(benchmark REQUIRED)

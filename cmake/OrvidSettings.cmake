@@ -19,24 +19,15 @@ set(ORVID_SIBLING_APP_STORE_URL "https://store.example.net/apps/sibling-app" CAC
 set(ORVID_SOCIAL_PAGE_URL "https://social.example.net/velmoragroup" CACHE STRING "The maker's social-network page")
 set(ORVID_EXTENSION_STORE_URL "https://extensions.example.net/orvid-helper" CACHE STRING "Browser-extension store page")
 
-# The manifest: lines "<64 hex digits>  <file name>" (sha256sum output; a leading '*' on the
-# name, for binary mode, is accepted).
-set(_orvid_refs "")
+# The manifest is read at build time by the program's own manifest reader (app/CMakeLists.txt).
 if(ORVID_INTEGRITY_MANIFEST)
+    # Not fatal here: `make run` configures before its lesson server has written its manifest.
     if(NOT EXISTS "${ORVID_INTEGRITY_MANIFEST}")
-        message(FATAL_ERROR "ORVID_INTEGRITY_MANIFEST: no file ${ORVID_INTEGRITY_MANIFEST}")
+        message(WARNING "ORVID_INTEGRITY_MANIFEST: no file ${ORVID_INTEGRITY_MANIFEST} (yet); "
+                        "the application cannot be built without it")
     endif()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORVID_INTEGRITY_MANIFEST}")
-    file(STRINGS "${ORVID_INTEGRITY_MANIFEST}" _orvid_lines)
-    foreach(_line IN LISTS _orvid_lines)
-        if(_line MATCHES "^([0-9a-fA-F]+) [ *]([A-Za-z0-9_.-]+)$")
-            string(TOLOWER "${CMAKE_MATCH_1}" _digest)
-            string(LENGTH "${_digest}" _len)
-            if(_len EQUAL 64)
-                string(APPEND _orvid_refs "    {\"${CMAKE_MATCH_2}\", \"${_digest}\"},\n")
-            endif()
-        endif()
-    endforeach()
+else()
+    message(STATUS "No ORVID_INTEGRITY_MANIFEST: no stored lesson will pass its integrity check")
 endif()
 
 function(_orvid_cpp_string out value)
@@ -49,8 +40,7 @@ foreach(_v LESSON_SERVER_HOST PROBE_HOST OFFICE_MAP_URL OFFICE_PHONE_1 OFFICE_PH
         SOCIAL_PAGE_URL EXTENSION_STORE_URL)
     _orvid_cpp_string(ORVID_Q_${_v} "${ORVID_${_v}}")
 endforeach()
-set(ORVID_Q_INTEGRITY_REFERENCES "${_orvid_refs}")
 
 set(ORVID_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
-configure_file(${PROJECT_SOURCE_DIR}/app/AppSettingsDefaults.h.in
+configure_file(${PROJECT_SOURCE_DIR}/settings/AppSettingsDefaults.h.in
                ${ORVID_GENERATED_DIR}/orvid/AppSettingsDefaults.h @ONLY)

@@ -1,7 +1,7 @@
 #include "lessons/LessonDownloadPanel.h"
 
-#include "app/AppSettings.h"
 #include "lessons/BusyIndicator.h"
+#include "lessons/IncomingLesson.h"
 #include "lessons/LessonCatalogue.h"
 #include "lessons/LessonIntegrityCheck.h"
 #include "lessons/LessonLocations.h"
@@ -10,6 +10,7 @@
 #include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TextDisplay.h"
+#include "settings/AppSettings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -190,7 +191,7 @@ void LessonDownloadPanel::frame2() {
     Services* s = services();
     m_myloader1 = make<MovieLoader>(home());
     m_inFileStream1 = FileReadStream(s ? s->files : nullptr);
-    m_swfBytes1 = Bytes{};
+    m_swfBytes1 = SharedBytes{};
     m_loaderContext1 = LoadSettings{};
     m_loaderContext1.allowCodeImport = false;
     m_monitor = s && s->monitors ? s->monitors->make("http://" + m_config.probeHost) : nullptr;
@@ -284,9 +285,10 @@ bool LessonDownloadPanel::storedFileStep(const std::string& path) {
     if (!s || !s->files || !s->files->exists(path)) {
         return false;
     }
-    if (!m_inFileStream1.readAll(path, m_swfBytes1) ||
+    // A file larger than any movie fails without being read.
+    if (!m_inFileStream1.readAll(path, m_swfBytes1, LessonIntegrityCheck::maxFileBytes) ||
         !LessonIntegrityCheck::passes(m_swfBytes1, m_config.integrityReference)) {
-        m_swfBytes1.clear();
+        m_swfBytes1 = SharedBytes{};
         return false;
     }
     m_loaderContext1.allowCodeImport = true;
@@ -307,22 +309,31 @@ void LessonDownloadPanel::startDownload() {
     if (!s || !s->http) {
         return;
     }
+    // The body goes to the write location's temporary file as it arrives, so the write
+    // location is formed now rather than at the completion; the file itself changes only then.
+    auto received = std::make_shared<IncomingLesson>(
+        s->files ? s->files->openWrite(LessonLocations::writePath(*s->files, m_fileName)) : nullptr,
+        m_config.integrityReference);
     // The download holds the panel until it ends: its completion updates this panel's parts
-    // and writes the file even when the panel is no longer shown.
+    // and stores the file even when the panel is no longer shown.
     auto panel = self();
     HttpDownloader::Callbacks callbacks;
     callbacks.progress = [panel](std::uint64_t loaded, std::uint64_t total) {
         panel->onProgress(loaded, total);
     };
-    callbacks.complete = [panel](Bytes body) {
-        --panel->m_downloadsRunning;
-        panel->complete_handler1(std::move(body));
+    callbacks.data = [received](std::span<const std::uint8_t> piece) {
+        return received->take(piece);
     };
-    // No failure is handled: the panel only stops counting the download as running.
+    callbacks.complete = [panel, received] {
+        --panel->m_downloadsRunning;
+        panel->complete_handler1(*received);
+    };
+    // No failure is handled: the panel only stops counting the download as running, and the
+    // body received so far goes with the request.
     callbacks.failed = [panel] { --panel->m_downloadsRunning; };
     ++m_downloadsRunning;
     s->http->get(LessonLocations::serverAddress(m_config.lessonServerHost, m_fileName),
-                 std::move(callbacks));
+                 std::move(callbacks), LessonIntegrityCheck::maxFileBytes);
 }
 
 std::string LessonDownloadPanel::percentText(std::uint64_t loaded, std::uint64_t total) {
@@ -348,7 +359,13 @@ void LessonDownloadPanel::onProgress(std::uint64_t loaded, std::uint64_t total) 
     }
 }
 
-void LessonDownloadPanel::complete_handler1(Bytes body) {
+void LessonDownloadPanel::complete_handler1(IncomingLesson& received) {
+    // Stored first: the notice tells of a lesson that is there. A body that fails its check
+    // or cannot be written leaves the earlier file as it was and the panel busy, as a failed
+    // download does; nothing is reported.
+    if (!received.store()) {
+        return;
+    }
     auto status1 = child<TextDisplay>("status1");
     if (status1 && status1->text() == "100%") {
         if (auto success = child<TimelineClip>("Success1")) {
@@ -360,12 +377,6 @@ void LessonDownloadPanel::complete_handler1(Bytes body) {
         status1->setVisible(false);
         armBtn1();
         m_completedSinceIdleEntry = true;
-    }
-    // Written in both cases. A failed write leaves the earlier file as it was and is not
-    // reported: the panel keeps the state the test above gave it.
-    Services* s = services();
-    if (s && s->files) {
-        s->files->writeAll(LessonLocations::writePath(*s->files, m_fileName), body);
     }
 }
 

@@ -15,6 +15,7 @@
 namespace orvid {
 
 struct AppSettings;
+class IncomingLesson;
 struct Services;
 
 /// The two layouts of a panel: the regular one, and a compact one half as tall.
@@ -61,8 +62,10 @@ public:
     void netConnectivity1(bool available);
     /// A progress report of a download: the percentage in `status1`.
     void onProgress(std::uint64_t loaded, std::uint64_t total);
-    /// A download's completion: the "100%" test, then the write of the body to the write path.
-    void complete_handler1(Bytes body);
+    /// A download's completion: the body is stored when it passes the integrity check; once it
+    /// is, and when `status1` reads "100%", the success notice plays and `btn1` is armed.
+    /// A body that fails the check or cannot be stored ends like a failed download.
+    void complete_handler1(IncomingLesson& received);
 
     /// The percent text of a progress report: loaded / total, then times 100, rounded with
     /// halves going up, and "%". A total of 0 shows the kilobytes loaded, never "100%".
@@ -70,7 +73,7 @@ public:
 
     // --- the working fields, made anew at each entry to the idle frame ----------------------
     [[nodiscard]] const std::shared_ptr<MovieLoader>& myloader1() const { return m_myloader1; }
-    [[nodiscard]] const Bytes& swfBytes1() const { return m_swfBytes1; }
+    [[nodiscard]] const SharedBytes& swfBytes1() const { return m_swfBytes1; }
     [[nodiscard]] const LoadSettings& loaderContext1() const { return m_loaderContext1; }
     [[nodiscard]] const std::shared_ptr<NetworkMonitor>& monitor() const { return m_monitor; }
     [[nodiscard]] int count() const { return m_count; }
@@ -95,7 +98,7 @@ private:
 
     std::shared_ptr<MovieLoader> m_myloader1;
     FileReadStream m_inFileStream1;
-    Bytes m_swfBytes1;
+    SharedBytes m_swfBytes1;
     LoadSettings m_loaderContext1;
     std::shared_ptr<NetworkMonitor> m_monitor;
     int m_count = 0;

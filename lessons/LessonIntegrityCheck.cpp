@@ -1,6 +1,6 @@
 #include "lessons/LessonIntegrityCheck.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <memory>
 #include <openssl/crypto.h>
@@ -40,17 +40,37 @@ std::optional<LessonIntegrityCheck::Digest> parseHex(std::string_view hex) {
 
 } // namespace
 
-std::optional<LessonIntegrityCheck::Digest>
-LessonIntegrityCheck::sha256(std::span<const std::uint8_t> content) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+struct LessonIntegrityCheck::Sha256::Context {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+};
+
+LessonIntegrityCheck::Sha256::Sha256() : m_ctx(std::make_unique<Context>()) {
+    m_failed = !m_ctx->ctx || EVP_DigestInit_ex(m_ctx->ctx.get(), EVP_sha256(), nullptr) != 1;
+}
+
+LessonIntegrityCheck::Sha256::~Sha256() = default;
+
+void LessonIntegrityCheck::Sha256::update(std::span<const std::uint8_t> piece) {
+    m_failed = m_failed || EVP_DigestUpdate(m_ctx->ctx.get(), piece.data(), piece.size()) != 1;
+}
+
+std::optional<LessonIntegrityCheck::Digest> LessonIntegrityCheck::Sha256::finish() {
     Digest digest{};
     unsigned int size = 0;
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), content.data(), content.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), digest.data(), &size) != 1 || size != digest.size()) {
+    if (m_failed || EVP_DigestFinal_ex(m_ctx->ctx.get(), digest.data(), &size) != 1 ||
+        size != digest.size()) {
+        m_failed = true;
         return std::nullopt;
     }
+    m_failed = true; // a context gives its digest once
     return digest;
+}
+
+std::optional<LessonIntegrityCheck::Digest>
+LessonIntegrityCheck::sha256(std::span<const std::uint8_t> content) {
+    Sha256 digest;
+    digest.update(content);
+    return digest.finish();
 }
 
 std::string LessonIntegrityCheck::sha256Hex(std::span<const std::uint8_t> content) {
@@ -67,17 +87,22 @@ std::string LessonIntegrityCheck::sha256Hex(std::span<const std::uint8_t> conten
     return out;
 }
 
-bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content,
-                                  const std::optional<std::string>& reference) {
-    if (!reference) {
+bool LessonIntegrityCheck::matches(const std::optional<Digest>& digest,
+                                   const std::optional<std::string>& reference) {
+    if (!digest || !reference) {
         return false;
     }
     auto expected = parseHex(*reference);
-    if (!expected) {
+    return expected && CRYPTO_memcmp(digest->data(), expected->data(), expected->size()) == 0;
+}
+
+bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content,
+                                  const std::optional<std::string>& reference) {
+    // Hashing first would take seconds on bytes that can never pass.
+    if (!reference || content.size() > maxFileBytes || !parseHex(*reference)) {
         return false;
     }
-    auto actual = sha256(content);
-    return actual && CRYPTO_memcmp(actual->data(), expected->data(), expected->size()) == 0;
+    return matches(sha256(content), reference);
 }
 
 bool LessonIntegrityCheck::passes(std::span<const std::uint8_t> content, std::string_view fileName,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "platform/timeline/Event.h"
 #include "platform/timeline/TimelineClip.h"
+#include "settings/AppSettings.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "platform/timeline/TimelineClip.h"
+#include "settings/AppSettings.h"
 
 #include <string>
 #include <vector>

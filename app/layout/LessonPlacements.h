@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "platform/timeline/DisplayObject.h"
 #include "platform/timeline/Placement.h"
+#include "settings/AppSettings.h"
 
 #include <functional>
 #include <string>

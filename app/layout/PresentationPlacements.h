@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "app/layout/ScreenContent.h"
+#include "settings/AppSettings.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "app/ScreenController.h"
+#include "settings/AppSettings.h"
 
 namespace orvid {
 

@@ -139,6 +139,16 @@ void TouchScrollArea::configure(const DisplayObject::Ptr& content, ScrollDirecti
     content->setMask(Rect{x(), y(), width(), height()});
 
     on(EventType::EnterFrame, "TouchScrollArea", [this](const Event&) { onEnterFrame(); });
+    // The area hears the whole screen while it stands on the stage and no longer: a list
+    // whose screen is left takes its screen-wide listeners with it.
+    on(EventType::AddedToStage, "TouchScrollArea", [this](const Event&) { listen(true); });
+    on(EventType::RemovedFromStage, "TouchScrollArea", [this](const Event&) { listen(false); });
+    if (onStage()) {
+        listen(true);
+    }
+}
+
+void TouchScrollArea::listen(bool on) {
     Stage* stage = home();
     if (!stage) {
         return;
@@ -146,24 +156,20 @@ void TouchScrollArea::configure(const DisplayObject::Ptr& content, ScrollDirecti
     if (m_key.empty()) {
         m_key = "TouchScrollArea#" + std::to_string(g_nextArea++);
     }
-    // The stage's listeners must not keep a discarded list alive; a listener whose area is gone
-    // removes itself at the next event.
-    auto route = [weak = weak_from_this(), stage,
-                  key = m_key](EventType type, void (TouchScrollArea::*fn)(const Event&)) {
-        return [weak, stage, key, type, fn](const Event& e) {
-            auto self = std::static_pointer_cast<TouchScrollArea>(weak.lock());
-            if (!self) {
-                stage->offSurface(type, key);
-                return;
-            }
-            ((*self).*fn)(e);
-        };
-    };
-    stage->onSurface(EventType::Press, m_key, route(EventType::Press, &TouchScrollArea::onPress));
-    stage->onSurface(EventType::PointerMove, m_key,
-                     route(EventType::PointerMove, &TouchScrollArea::onPointerMove));
-    stage->onSurface(EventType::Release, m_key,
-                     route(EventType::Release, &TouchScrollArea::onRelease));
+    using Route = std::pair<EventType, void (TouchScrollArea::*)(const Event&)>;
+    for (auto [type, fn] : {Route{EventType::Press, &TouchScrollArea::onPress},
+                            Route{EventType::PointerMove, &TouchScrollArea::onPointerMove},
+                            Route{EventType::Release, &TouchScrollArea::onRelease}}) {
+        if (on) {
+            stage->onSurface(type, m_key, weakHandler(*this, fn));
+        } else {
+            stage->offSurface(type, m_key);
+        }
+    }
+    if (!on) {
+        m_tracking = m_dragging = false;
+        stopMotion();
+    }
 }
 
 bool TouchScrollArea::shown() const {
@@ -183,7 +189,8 @@ void TouchScrollArea::onPress(const Event& e) {
         return;
     }
     // A finger on the list stops it where it stands; catching a list that still runs fast is
-    // no tap on the row that happens to pass under the finger.
+    // no tap on the row that happens to pass under the finger, though it is a tap on the
+    // screen for the screen-wide listeners.
     if (m_motionTimer != 0 &&
         std::max(std::abs(m_x.velocity), std::abs(m_y.velocity)) > kCatchSpeed) {
         home()->cancelClick();

@@ -34,8 +34,9 @@ public:
     [[nodiscard]] Values values() const override;
 
     /// Scrolls `content`, which must be a child of this area's parent, from where it stands now
-    /// (its top resting position); masks it to this area's rectangle and starts hearing every
-    /// press on the display surface. A content of another parent is ignored.
+    /// (its top resting position); masks it to this area's rectangle and hears every press on
+    /// the display surface while the area stands on the stage. A content of another parent is
+    /// ignored.
     void configure(const DisplayObject::Ptr& content,
                    ScrollDirection direction = ScrollDirection::Vertical);
 
@@ -79,6 +80,8 @@ private:
     void onPointerMove(const Event& e);
     void onRelease(const Event& e);
     void onEnterFrame();
+    /// Registers (or removes) the area's listeners on the display surface.
+    void listen(bool on);
     void applyPointer(double px, double py);
     void place();
     void measure();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace orvid {
 
@@ -215,12 +216,40 @@ void SdlLoop::draw() {
     SDL_RenderPresent(m_renderer);
 }
 
+/// Whether SDL fell back to a video driver that shows nothing (no display answered) without
+/// being asked for it by name (SDL_VIDEODRIVER=offscreen, for one, is a choice).
+bool fellBackToNoDisplay() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current ||
+        (SDL_strcasecmp(current, "offscreen") != 0 && SDL_strcasecmp(current, "dummy") != 0 &&
+         SDL_strcasecmp(current, "evdev") != 0)) {
+        return false;
+    }
+    const std::string asked =
+        SDL_GetHint(SDL_HINT_VIDEODRIVER) ? SDL_GetHint(SDL_HINT_VIDEODRIVER) : "";
+    std::size_t start = 0;
+    while (start <= asked.size()) {
+        const std::size_t end = std::min(asked.find(',', start), asked.size());
+        if (SDL_strcasecmp(asked.substr(start, end - start).c_str(), current) == 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 int runSdlApp(const SdlAppOptions& options,
               const std::function<DisplayObject::Ptr(Stage&)>& makeRoot) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "orvid: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (fellBackToNoDisplay()) {
+        std::fprintf(stderr, "orvid: no display found (set DISPLAY or WAYLAND_DISPLAY, or "
+                             "SDL_VIDEODRIVER=offscreen to run without showing anything)\n");
+        SDL_Quit();
         return 1;
     }
     SDL_Window* window =

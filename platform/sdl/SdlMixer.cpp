@@ -1,11 +1,14 @@
 #include "platform/sdl/SdlMixer.h"
 
+#include "platform/sdl/AudioLibraryNoise.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace orvid {
 
 SdlMixer::SdlMixer() {
+    quietAudioLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         m_audioInit = true;
         if (openDevice()) {

@@ -1,9 +1,7 @@
 #include "platform/services/CurlNetwork.h"
 
-#include <chrono>
-#include <cstring>
+#include <algorithm>
 #include <curl/curl.h>
-#include <limits>
 #include <map>
 #include <mutex>
 
@@ -11,14 +9,18 @@ namespace orvid {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Reserving the announced size up front keeps the body to one allocation; a server that
-// announces absurd sizes must not make us grab the memory for it.
-constexpr curl_off_t maxReserve = curl_off_t{1} << 31;
+/// A monitor's listener. It travels with the probe on its way, so that only that probe holds
+/// it while it runs.
+struct ListenerSlot {
+    std::function<void(bool)> listener;
+};
 
 class Monitor;
 
@@ -30,17 +32,21 @@ struct CurlNetwork::Core {
         bool probe = false;
         // download
         Callbacks callbacks;
-        Bytes body;
-        bool reserved = false;
+        std::uint64_t maxBytes = 0;
+        std::uint64_t received = 0;
+        bool tooLarge = false;
+        bool refused = false; // the download's own `data` said no
         std::uint64_t postedLoaded = std::numeric_limits<std::uint64_t>::max();
         std::uint64_t postedTotal = 0;
-        bool outOfMemory = false;
+        Clock::time_point windowStart;
+        std::uint64_t windowReceived = 0;
         // probe
         std::weak_ptr<Monitor> monitor;
+        std::shared_ptr<ListenerSlot> slot;
         std::uint64_t generation = 0;
     };
 
-    explicit Core(EventQueue& q) : events(q) {
+    Core(EventQueue& q, const Options& o) : events(q), options(o) {
         globalInit();
         multi = curl_multi_init();
     }
@@ -54,6 +60,7 @@ struct CurlNetwork::Core {
 
     void add(std::unique_ptr<Transfer> t) {
         CURL* easy = t->easy;
+        t->windowStart = Clock::now();
         if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
             finish(*t, CURLE_FAILED_INIT);
             curl_easy_cleanup(easy);
@@ -62,14 +69,17 @@ struct CurlNetwork::Core {
         transfers.emplace(easy, std::move(t));
     }
 
-    void cancel(CURL* easy) {
+    /// Ends a transfer without a word; its probe's listener goes back to the caller.
+    std::shared_ptr<ListenerSlot> cancel(CURL* easy) {
         auto it = transfers.find(easy);
         if (it == transfers.end()) {
-            return;
+            return nullptr;
         }
+        auto slot = std::move(it->second->slot);
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
         transfers.erase(it);
+        return slot;
     }
 
     [[nodiscard]] std::size_t downloads() const {
@@ -87,7 +97,7 @@ struct CurlNetwork::Core {
     }
 
     void postProgress(Transfer& t) {
-        const std::uint64_t loaded = t.body.size();
+        const std::uint64_t loaded = t.received;
         const std::uint64_t total = announced(t.easy);
         if ((loaded == t.postedLoaded && total == t.postedTotal) || (loaded == 0 && total == 0)) {
             return;
@@ -101,8 +111,10 @@ struct CurlNetwork::Core {
 
     void finish(Transfer& t, CURLcode result);
     void perform();
+    void failSlowDownloads();
 
     EventQueue& events;
+    Options options;
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
 };
@@ -130,18 +142,28 @@ public:
     }
     [[nodiscard]] bool running() const override { return m_running; }
     void onStatus(std::function<void(bool)> listener) override {
-        m_listener = std::make_shared<std::function<void(bool)>>(std::move(listener));
+        if (auto slot = m_slotRef.lock()) {
+            slot->listener = std::move(listener);
+            return;
+        }
+        m_slot = std::make_shared<ListenerSlot>(ListenerSlot{std::move(listener)});
+        m_slotRef = m_slot;
     }
     [[nodiscard]] const std::string& address() const override { return m_address; }
 
-    /// A report of the request of that start; nothing once the monitor was stopped.
-    void report(std::uint64_t generation, bool available) {
+    /// A report of the request of that start, which brings the listener back; nothing once
+    /// the monitor was stopped.
+    void report(std::uint64_t generation, bool available, std::shared_ptr<ListenerSlot> slot) {
+        if (slot && !m_slot) {
+            m_slot = std::move(slot);
+        }
         if (!m_running || generation != m_generation) {
             return;
         }
-        auto listener = m_listener;
-        if (listener && *listener) {
-            (*listener)(available);
+        auto current = m_slotRef.lock();
+        if (current && current->listener) {
+            auto listener = current->listener; // it may replace itself while it runs
+            listener(available);
         }
     }
     void requestEnded(CURL* easy) {
@@ -155,7 +177,9 @@ private:
     void cancelRequest() {
         auto core = m_core.lock();
         if (core && m_request) {
-            core->cancel(m_request);
+            if (auto slot = core->cancel(m_request); slot && !m_slot) {
+                m_slot = std::move(slot);
+            }
         }
         m_request = nullptr;
     }
@@ -164,27 +188,22 @@ private:
     std::string m_address;
     bool m_running = false;
     std::uint64_t m_generation = 0;
-    std::shared_ptr<std::function<void(bool)>> m_listener;
+    std::shared_ptr<ListenerSlot> m_slot; // held here only while no probe carries it
+    std::weak_ptr<ListenerSlot> m_slotRef;
     CURL* m_request = nullptr;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlNetwork::Core::Transfer*>(user);
     const size_t n = size * count;
-    try {
-        if (!t->reserved) {
-            t->reserved = true;
-            curl_off_t len = -1;
-            curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len);
-            if (len > 0 && len <= maxReserve) {
-                t->body.reserve(static_cast<std::size_t>(len));
-            }
-        }
-        t->body.insert(t->body.end(), reinterpret_cast<const std::uint8_t*>(data),
-                       reinterpret_cast<const std::uint8_t*>(data) + n);
-    } catch (const std::exception&) {
-        t->outOfMemory = true;
+    if (t->received + n > t->maxBytes) {
+        t->tooLarge = true;
         return 0; // aborts the transfer: it fails
+    }
+    t->received += n;
+    if (t->callbacks.data && !t->callbacks.data({reinterpret_cast<const std::uint8_t*>(data), n})) {
+        t->refused = true;
+        return 0;
     }
     return n;
 }
@@ -204,21 +223,26 @@ CURL* makeEasy(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    // An answer can leave bytes behind on its connection (a body longer than it said): a
+    // request that reused it would read them as its own answer.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     return easy;
 }
 
 void Monitor::launch() {
     auto core = m_core.lock();
+    cancelRequest();
     if (!core) {
+        m_slot.reset(); // no network to report: nothing will ever call it
         return;
     }
-    cancelRequest();
     CURL* easy = makeEasy(m_address);
     const std::uint64_t generation = m_generation;
     if (!easy) {
-        core->events.post([self = weak_from_this(), generation] {
+        core->events.post([self = weak_from_this(), generation, slot = std::move(m_slot)] {
             if (auto m = self.lock()) {
-                m->report(generation, false);
+                m->report(generation, false, slot);
             }
         });
         return;
@@ -228,11 +252,13 @@ void Monitor::launch() {
     // hang on a second site.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discardBody);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, CurlNetwork::probeTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(core->options.probeTimeout.count()));
     auto t = std::make_unique<CurlNetwork::Core::Transfer>();
     t->easy = easy;
     t->probe = true;
     t->monitor = weak_from_this();
+    t->slot = std::move(m_slot);
     t->generation = generation;
     m_request = easy;
     core->add(std::move(t));
@@ -249,15 +275,17 @@ void CurlNetwork::Core::finish(Transfer& t, CURLcode result) {
         if (auto m = t.monitor.lock()) {
             m->requestEnded(t.easy);
         }
-        events.post([monitor = t.monitor, generation = t.generation, available] {
-            if (auto m = monitor.lock()) {
-                m->report(generation, available);
-            }
-        });
+        events.post(
+            [monitor = t.monitor, generation = t.generation, available, slot = std::move(t.slot)] {
+                if (auto m = monitor.lock()) {
+                    m->report(generation, available, slot);
+                }
+            });
         return;
     }
     // A transfer cut short can still carry a 200: the result code decides first.
-    const bool ok = result == CURLE_OK && !t.outOfMemory && status >= 200 && status < 300;
+    const bool ok =
+        result == CURLE_OK && !t.tooLarge && !t.refused && status >= 200 && status < 300;
     if (!ok) {
         if (t.callbacks.failed) {
             events.post([fn = std::move(t.callbacks.failed)] { fn(); });
@@ -266,9 +294,7 @@ void CurlNetwork::Core::finish(Transfer& t, CURLcode result) {
     }
     postProgress(t);
     if (t.callbacks.complete) {
-        events.post([fn = std::move(t.callbacks.complete), body = std::move(t.body)]() mutable {
-            fn(std::move(body));
-        });
+        events.post([fn = std::move(t.callbacks.complete)] { fn(); });
     }
 }
 
@@ -294,11 +320,35 @@ void CurlNetwork::Core::perform() {
     }
 }
 
-CurlNetwork::CurlNetwork(EventQueue& events) : m_core(std::make_shared<Core>(events)) {}
+void CurlNetwork::Core::failSlowDownloads() {
+    const auto now = Clock::now();
+    std::vector<CURL*> slow;
+    for (auto& [easy, t] : transfers) {
+        if (t->probe || now - t->windowStart < options.speedWindow) {
+            continue;
+        }
+        if (t->received - t->windowReceived < options.minBytesPerWindow) {
+            slow.push_back(easy);
+        }
+        t->windowStart = now;
+        t->windowReceived = t->received;
+    }
+    for (CURL* easy : slow) {
+        auto it = transfers.find(easy);
+        auto t = std::move(it->second);
+        transfers.erase(it);
+        curl_multi_remove_handle(multi, easy);
+        finish(*t, CURLE_OPERATION_TIMEDOUT);
+        curl_easy_cleanup(easy);
+    }
+}
+
+CurlNetwork::CurlNetwork(EventQueue& events, const Options& options)
+    : m_core(std::make_shared<Core>(events, options)) {}
 
 CurlNetwork::~CurlNetwork() = default;
 
-void CurlNetwork::get(const std::string& url, Callbacks callbacks) {
+void CurlNetwork::get(const std::string& url, Callbacks callbacks, std::uint64_t maxBytes) {
     CURL* easy = makeEasy(url);
     if (!easy) {
         if (callbacks.failed) {
@@ -309,14 +359,17 @@ void CurlNetwork::get(const std::string& url, Callbacks callbacks) {
     auto t = std::make_unique<Core::Transfer>();
     t->easy = easy;
     t->callbacks = std::move(callbacks);
+    t->maxBytes = std::min(maxBytes, m_core->options.maxBodyBytes);
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-    // Nothing at all for a minute (in connecting or in the body) fails; no other time-out.
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, stallSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    // An announced length past the cap fails before any of the body is taken.
+    if (t->maxBytes < static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max())) {
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->maxBytes));
+    }
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(m_core->options.speedWindow.count()));
     m_core->add(std::move(t));
 }
 
@@ -333,10 +386,10 @@ bool CurlNetwork::active() const {
 }
 
 void CurlNetwork::poll(int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
     Core& core = *m_core;
     core.perform();
+    core.failSlowDownloads();
     // Waiting on the sockets (rather than one perform per frame) lets a transfer run at the
     // speed of the connection while the loop has nothing else to do.
     while (!core.transfers.empty()) {
@@ -347,6 +400,7 @@ void CurlNetwork::poll(int timeoutMs) {
         }
         curl_multi_poll(core.multi, nullptr, 0, static_cast<int>(left), nullptr);
         core.perform();
+        core.failSlowDownloads();
     }
     for (auto& [easy, t] : core.transfers) {
         if (!t->probe) {

@@ -1,15 +1,27 @@
 #pragma once
 
+#include "platform/services/SharedBytes.h"
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvid {
 
-using Bytes = std::vector<std::uint8_t>;
+/// The new content of one file, written piece by piece as it comes. Nothing of it shows at the
+/// file's path until commit() puts it there whole, at once; a stream dropped without a commit
+/// (or whose commit fails) leaves the earlier file as it was and nothing of its own behind.
+class FileWriteStream {
+public:
+    virtual ~FileWriteStream() = default;
+    /// Appends the bytes; false when they could not be written (then commit() fails too).
+    virtual bool write(std::span<const std::uint8_t> bytes) = 0;
+    /// Flushes the content to the device and puts it at the path; false when anything failed.
+    virtual bool commit() = 0;
+};
 
 /// Device storage. Paths are device paths ("/storage/emulated/0/..."); the store maps them
 /// into a folder of the machine. Every call opens, reads or writes, and closes its file.
@@ -25,11 +37,21 @@ public:
                                               std::string_view relative) const = 0;
     /// Whether an entry (a file, or anything else such as a folder) is there.
     [[nodiscard]] virtual bool exists(std::string_view devicePath) const = 0;
-    /// The whole file; nothing for a missing or unreadable file, a folder or a short read.
-    [[nodiscard]] virtual std::optional<Bytes> readAll(std::string_view devicePath) const = 0;
-    /// Writes the whole buffer as the file's new content, making missing folders. The earlier
+    /// The whole file, shared and read-only; nothing for a missing or unreadable file, anything
+    /// but a regular file, or a file of more than `maxBytes` (which is not read at all).
+    [[nodiscard]] virtual std::optional<SharedBytes> readAll(std::string_view devicePath,
+                                                             std::uint64_t maxBytes) const = 0;
+    /// A stream for the file's new content (missing folders are made when it is first
+    /// written), or null when the path cannot be written at all.
+    [[nodiscard]] virtual std::unique_ptr<FileWriteStream>
+    openWrite(std::string_view devicePath) = 0;
+
+    /// Writes the whole buffer as the file's new content through openWrite(). The earlier
     /// content stays as it was unless the whole new content was written. False on failure.
-    virtual bool writeAll(std::string_view devicePath, std::span<const std::uint8_t> bytes) = 0;
+    bool writeAll(std::string_view devicePath, std::span<const std::uint8_t> bytes) {
+        auto stream = openWrite(devicePath);
+        return stream && stream->write(bytes) && stream->commit();
+    }
 };
 
 } // namespace orvid

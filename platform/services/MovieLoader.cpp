@@ -5,14 +5,30 @@
 #include "platform/timeline/Stage.h"
 
 #include <algorithm>
+#include <new>
 
 namespace orvid {
+
+namespace {
+
+/// The movie in `bytes`, or null when they are broken or reading them ran out of memory: a
+/// hostile movie that gets past the reader's caps costs its load, never the program.
+std::shared_ptr<swf::SwfMovie> readMovie(std::span<const std::uint8_t> bytes) {
+    try {
+        auto movie = swf::SwfReader::read(bytes);
+        return movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
 
 struct MovieLoader::Impl {
     Stage* stage = nullptr;
     // The bytes of a load not yet read. The posted task holds them only weakly, so that an
     // unload, a newer load or the loader's end turns a late task into nothing.
-    std::shared_ptr<Bytes> pending;
+    std::shared_ptr<const SharedBytes> pending;
     bool posted = false;
     std::shared_ptr<LoadedMovie> movie;
     std::vector<Sound> sounds;
@@ -29,9 +45,9 @@ MovieLoader::MovieLoader(Stage* stage) : m_impl(std::make_unique<Impl>()) {
 
 MovieLoader::~MovieLoader() = default;
 
-void MovieLoader::loadBytes(Bytes bytes, const LoadSettings& /*settings*/) {
+void MovieLoader::loadBytes(SharedBytes bytes, const LoadSettings& /*settings*/) {
     unload();
-    m_impl->pending = std::make_shared<Bytes>(std::move(bytes));
+    m_impl->pending = std::make_shared<const SharedBytes>(std::move(bytes));
     schedule();
 }
 
@@ -46,7 +62,7 @@ void MovieLoader::schedule() {
     }
     m_impl->posted = true;
     std::weak_ptr<DisplayObject> self = weak_from_this();
-    std::weak_ptr<Bytes> ticket = m_impl->pending;
+    std::weak_ptr<const SharedBytes> ticket = m_impl->pending;
     // Runs on the loop: the result counts only while it is still the loader's current load.
     auto deliver = [self, ticket](const std::shared_ptr<swf::SwfMovie>& movie,
                                   std::size_t inputSize) {
@@ -60,9 +76,7 @@ void MovieLoader::schedule() {
     if (!worker) {
         stage->post([ticket, deliver] {
             if (auto bytes = ticket.lock()) {
-                auto movie = swf::SwfReader::read(*bytes);
-                deliver(movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr,
-                        bytes->size());
+                deliver(readMovie(*bytes), bytes->size());
             }
         });
         return;
@@ -73,10 +87,9 @@ void MovieLoader::schedule() {
         if (!bytes) {
             return;
         }
-        auto movie = swf::SwfReader::read(*bytes);
+        auto result = readMovie(*bytes);
         const std::size_t size = bytes->size();
         bytes.reset();
-        auto result = movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
         events->post([deliver, result, size] { deliver(result, size); });
     });
 }

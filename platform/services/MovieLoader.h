@@ -37,8 +37,9 @@ public:
     ~MovieLoader() override;
     [[nodiscard]] std::string kind() const override { return "MovieLoader"; }
 
-    /// Starts loading the movie in `bytes`; an earlier movie or pending load is unloaded.
-    void loadBytes(Bytes bytes, const LoadSettings& settings = {});
+    /// Starts loading the movie in `bytes`, which the loader shares (they are not copied) until
+    /// the movie is read; an earlier movie or pending load is unloaded.
+    void loadBytes(SharedBytes bytes, const LoadSettings& settings = {});
     /// Stops the shown movie's frames and sounds and releases it; a pending load is cancelled.
     void unload();
     /// The shown movie, or null before it is loaded, after unload, or for broken bytes.

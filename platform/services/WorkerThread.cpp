@@ -38,7 +38,12 @@ void WorkerThread::loop() {
         m_tasks.pop_front();
         m_busy = true;
         lock.unlock();
-        task();
+        // A task reports its own outcome; one that throws (out of memory, say) has nothing
+        // left to report and must not end the program or this thread.
+        try {
+            task();
+        } catch (...) {
+        }
         task = nullptr; // whatever it held goes here, on this thread, before going idle
         lock.lock();
         m_busy = false;

@@ -10,7 +10,8 @@ namespace orvid {
 
 /// Runs slow work (reading a movie) on one thread of its own, one task after another, so that
 /// the loop goes on meanwhile. Tasks hand their results back by posting them to the loop's
-/// queue. Destroying the worker finishes the task that runs, drops those that wait, and joins.
+/// queue. A task that throws ends there and the next one runs. Destroying the worker finishes
+/// the task that runs, drops those that wait, and joins.
 class WorkerThread {
 public:
     using Task = std::function<void()>;

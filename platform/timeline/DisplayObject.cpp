@@ -9,6 +9,10 @@ namespace orvid {
 DisplayObject::~DisplayObject() {
     for (auto& c : m_children) {
         c->m_parent = nullptr;
+        // Only the surface goes while children stand on it: with the stage, they leave it.
+        if (c->m_onStage) {
+            setOnStage(*c, false, 0);
+        }
     }
 }
 
@@ -52,6 +56,7 @@ void DisplayObject::attach(const Ptr& child, std::size_t index) {
     // those its start makes below it hear of it as each of them is attached.
     std::vector<Ptr> joining;
     if (onStage()) {
+        setOnStage(*child, true, m_home ? m_home->m_pass : 0);
         collectDescendants(*child, joining);
     }
     if (!child->m_started) {
@@ -76,6 +81,14 @@ void DisplayObject::collectDescendants(const DisplayObject& o, std::vector<Ptr>&
     }
 }
 
+void DisplayObject::setOnStage(DisplayObject& o, bool on, std::uint64_t pass) {
+    o.m_onStage = on;
+    o.m_joinedPass = pass;
+    for (auto& c : o.m_children) {
+        setOnStage(*c, on, pass);
+    }
+}
+
 void DisplayObject::adopt(Stage* home) {
     if (m_home || !home) {
         return;
@@ -92,8 +105,19 @@ bool DisplayObject::removeChild(const DisplayObject& child) {
     if (it == m_children.end()) {
         return false;
     }
-    (*it)->m_parent = nullptr;
+    const Ptr removed = *it; // the object hears of its leaving even when only we held it
+    removed->m_parent = nullptr;
     m_children.erase(it);
+    if (removed->m_onStage) {
+        setOnStage(*removed, false, 0);
+        std::vector<Ptr> leaving{removed};
+        collectDescendants(*removed, leaving);
+        for (const auto& o : leaving) {
+            if (!o->m_onStage && o->hasListeners(EventType::RemovedFromStage)) {
+                o->dispatch(Event{EventType::RemovedFromStage, o.get()});
+            }
+        }
+    }
     return true;
 }
 
@@ -114,14 +138,6 @@ bool DisplayObject::isAncestorOf(const DisplayObject& other) const {
         }
     }
     return false;
-}
-
-bool DisplayObject::onStage() const {
-    const DisplayObject* o = this;
-    while (o->m_parent) {
-        o = o->m_parent;
-    }
-    return o->m_isSurface;
 }
 
 Rect DisplayObject::globalBounds() const {

@@ -4,6 +4,7 @@
 #include "platform/timeline/Geometry.h"
 #include "platform/timeline/Painter.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +61,7 @@ public:
     /// outlives a screen still reaches the services.
     [[nodiscard]] Stage* home() const { return m_home; }
     /// Whether the object is part of the stage's tree now.
-    [[nodiscard]] bool onStage() const;
+    [[nodiscard]] bool onStage() const { return m_onStage; }
 
     // --- geometry and look ----------------------------------------------------------------
     [[nodiscard]] bool visible() const { return m_visible; }
@@ -126,13 +127,19 @@ private:
     void attach(const Ptr& child, std::size_t index);
     void adopt(Stage* home);
     static void collectDescendants(const DisplayObject& o, std::vector<Ptr>& out);
+    /// Marks the object and what stands below it as part of the stage's tree or no longer.
+    static void setOnStage(DisplayObject& o, bool on, std::uint64_t pass);
 
     std::string m_name;
     DisplayObject* m_parent = nullptr;
     std::vector<Ptr> m_children;
     Stage* m_home = nullptr;
     bool m_started = false;
-    bool m_isSurface = false;
+    bool m_onStage = false;
+    // The stage's walk counter when the object last joined the stage and when a walk last
+    // reached it, so that a tick walks the tree in place, each object once.
+    std::uint64_t m_joinedPass = 0;
+    std::uint64_t m_visitedPass = 0;
 
     bool m_visible = true;
     bool m_interactive = false;

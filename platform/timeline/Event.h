@@ -13,15 +13,16 @@ namespace orvid {
 class DisplayObject;
 
 enum class EventType {
-    Press,        ///< pointer pressed on the object
-    Release,      ///< pointer released over the object, wherever the press began
-    Click,        ///< press and release both on the object
-    RollOver,     ///< the pointer came onto the object
-    RollOut,      ///< the pointer went off the object
-    PointerLeave, ///< the pointer left the object (after its roll-out, or a touch ended)
-    PointerMove,  ///< the pointer moved (display surface only)
-    EnterFrame,   ///< once per tick, after the clips advanced
-    AddedToStage, ///< the object became part of the stage's tree
+    Press,            ///< pointer pressed on the object
+    Release,          ///< pointer released over the object, wherever the press began
+    Click,            ///< press and release both on the object
+    RollOver,         ///< the pointer came onto the object
+    RollOut,          ///< the pointer went off the object
+    PointerLeave,     ///< the pointer left the object (after its roll-out, or a touch ended)
+    PointerMove,      ///< the pointer moved (display surface only)
+    EnterFrame,       ///< once per tick, after the clips advanced
+    AddedToStage,     ///< the object became part of the stage's tree
+    RemovedFromStage, ///< the object left the stage's tree (it or an ancestor was removed)
 };
 
 /// An event as a listener receives it.

@@ -14,13 +14,6 @@ public:
     [[nodiscard]] std::string kind() const override { return "Stage"; }
 };
 
-void collect(const DisplayObject::Ptr& o, std::vector<DisplayObject::Ptr>& out) {
-    out.push_back(o);
-    for (const auto& c : o->children()) {
-        collect(c, out);
-    }
-}
-
 DisplayObject::Ptr hitIn(const DisplayObject::Ptr& o, double x, double y, double ox, double oy) {
     if (!o->visible()) {
         return nullptr;
@@ -51,7 +44,7 @@ Stage::Stage(Services services, const Clock& clock, int frameRate, double width,
     if (!m_services.events) {
         m_services.events = &m_ownQueue;
     }
-    m_surface->m_isSurface = true;
+    m_surface->m_onStage = true;
     m_surface->m_started = true;
     m_surface->m_home = this;
     m_surface->setSize(width, height);
@@ -74,35 +67,55 @@ void Stage::setRoot(const DisplayObject::Ptr& root) {
     flushSounds();
 }
 
+template <class Visit> bool Stage::walk(DisplayObject& node, std::uint64_t pass, Visit& visit) {
+    const auto& kids = node.m_children;
+    for (std::size_t i = 0; i < kids.size();) {
+        const DisplayObject::Ptr child = kids[i]; // held while its visit runs
+        auto due = [&] { return child->m_onStage && child->m_joinedPass < pass; };
+        if (child->m_visitedPass != pass && due()) {
+            child->m_visitedPass = pass;
+            if (!visit(*child) || (due() && !walk(*child, pass, visit))) {
+                return false;
+            }
+        }
+        // The visit may have moved siblings: go on after the child where it stands now, or
+        // from the start when it is gone (the marks skip what was visited).
+        if (i < kids.size() && kids[i] == child) {
+            ++i;
+        } else {
+            auto it = std::find(kids.begin(), kids.end(), child);
+            i = it == kids.end() ? 0 : static_cast<std::size_t>(it - kids.begin()) + 1;
+        }
+    }
+    return true;
+}
+
 void Stage::tick() {
     if (quitRequested()) {
         return;
     }
     ++m_ticks;
-    std::vector<DisplayObject::Ptr> all;
-    collect(m_surface, all);
-
-    for (const auto& o : all) {
-        auto* clip = dynamic_cast<TimelineClip*>(o.get());
-        if (clip && clip->isPlaying() && clip->onStage()) {
+    // Clips made during the advance joined in its pass and are not advanced in it.
+    auto advance = [this](DisplayObject& o) {
+        auto* clip = dynamic_cast<TimelineClip*>(&o);
+        if (clip && clip->isPlaying()) {
             clip->advance();
         }
-        if (quitRequested()) {
-            return;
-        }
+        return !quitRequested();
+    };
+    if (!walk(*m_surface, ++m_pass, advance)) {
+        return;
     }
-
     // Objects made during the advance have enter-frame listeners too (a control's frame-1
-    // script registers them), so the enter-frame walk looks at the tree as it is now.
-    std::vector<DisplayObject::Ptr> now;
-    collect(m_surface, now);
-    for (const auto& o : now) {
-        if (o->hasListeners(EventType::EnterFrame) && o->onStage()) {
-            o->dispatch(Event{EventType::EnterFrame, o.get()});
+    // script registers them), so the enter-frame pass is a pass of its own.
+    auto enterFrame = [this](DisplayObject& o) {
+        if (o.hasListeners(EventType::EnterFrame)) {
+            o.dispatch(Event{EventType::EnterFrame, &o});
         }
-        if (quitRequested()) {
-            return;
-        }
+        return !quitRequested();
+    };
+    if (!enterFrame(*m_surface) || !walk(*m_surface, ++m_pass, enterFrame)) {
+        return;
     }
     flushSounds();
 }
@@ -129,11 +142,13 @@ void Stage::updateHover(double x, double y) {
     }
 }
 
-void Stage::deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y) {
+void Stage::deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y,
+                        bool surfaceOnly) {
     // The path is fixed before anyone runs: a handler that changes the screen does not cut
     // the delivery short, and the screen-wide listeners run last.
     std::vector<DisplayObject::Ptr> path;
-    for (DisplayObject* o = target.get(); o && o != m_surface.get(); o = o->parent()) {
+    for (DisplayObject* o = surfaceOnly ? nullptr : target.get(); o && o != m_surface.get();
+         o = o->parent()) {
         path.push_back(o->shared_from_this());
     }
     Event e{type, target.get(), x, y};
@@ -156,6 +171,7 @@ void Stage::pointerDown(double x, double y) {
     auto target = hitTest(x, y);
     m_pressed = target;
     m_pressActive = true;
+    m_clickWithheld = false;
     deliverPath(EventType::Press, target, x, y);
     flushSounds();
 }
@@ -183,9 +199,10 @@ void Stage::pointerUp(double x, double y) {
     // A listener of the release may still take the gesture over (a list that only now sees
     // the finger has moved far enough to scroll), so the click is decided after it.
     const bool clicked = m_pressActive && pressed == target;
-    m_pressActive = false;
+    const bool withheld = m_clickWithheld;
+    m_pressActive = m_clickWithheld = false;
     if (clicked) {
-        deliverPath(EventType::Click, target, x, y);
+        deliverPath(EventType::Click, target, x, y, withheld);
     }
     flushSounds();
 }
@@ -213,6 +230,7 @@ void Stage::deliver(EventType type, DisplayObject& target) {
         if (type == EventType::Press) {
             m_pressed = t;
             m_pressActive = true;
+            m_clickWithheld = false;
         }
         deliverPath(type, t, x, y);
         break;

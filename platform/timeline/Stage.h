@@ -66,10 +66,12 @@ public:
     void pointerUp(double x, double y);
     /// The pointer left the display (a touch ended, the mouse left the window).
     void pointerGone();
-    /// Ends the press in progress without a click; its release is still delivered. A control
-    /// that takes the gesture over (a list that starts scrolling) calls this, at the latest
-    /// from a listener of the release.
-    void cancelClick() { m_pressActive = false; }
+    /// Keeps the click of the press in progress from the object under the pointer and its
+    /// ancestors; its release is still delivered, and the screen-wide listeners still hear the
+    /// click, for a tap is a tap wherever it lands. A control that takes the gesture over (a
+    /// list that starts scrolling, or that the press stops) calls this, at the latest from a
+    /// listener of the release.
+    void cancelClick() { m_clickWithheld = true; }
     /// The topmost visible interactive object at a point, or null.
     [[nodiscard]] DisplayObject::Ptr hitTest(double x, double y) const;
 
@@ -111,7 +113,14 @@ public:
     }
 
 private:
-    void deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y);
+    friend class DisplayObject;
+    /// Visits what stands below `node`, parents first, each object once, in the tree as the
+    /// visits change it; leaves out what joined the stage during this pass and what left it
+    /// before its turn. False when a visit asked to stop.
+    template <class Visit> static bool walk(DisplayObject& node, std::uint64_t pass, Visit& visit);
+    /// Delivers to the target and its ancestors (unless `surfaceOnly`), then the surface.
+    void deliverPath(EventType type, const DisplayObject::Ptr& target, double x, double y,
+                     bool surfaceOnly = false);
     void updateHover(double x, double y);
 
     struct Timer {
@@ -128,9 +137,12 @@ private:
     std::shared_ptr<DisplayObject> m_surface;
     DisplayObject::Ptr m_root;
     std::uint64_t m_ticks = 0;
+    /// Counts the walks of the tree; an object that joins the stage takes the current count.
+    std::uint64_t m_pass = 1;
     std::weak_ptr<DisplayObject> m_hover;
     std::weak_ptr<DisplayObject> m_pressed;
     bool m_pressActive = false;
+    bool m_clickWithheld = false;
     double m_px = -1, m_py = -1;
     std::map<TimerId, Timer> m_timers;
     TimerId m_nextTimer = 1;

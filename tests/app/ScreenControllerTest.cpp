@@ -25,10 +25,13 @@ public:
         return std::string(dir) + "/" + std::string(relative);
     }
     [[nodiscard]] bool exists(std::string_view) const override { return false; }
-    [[nodiscard]] std::optional<Bytes> readAll(std::string_view) const override { return {}; }
-    bool writeAll(std::string_view, std::span<const std::uint8_t>) override {
+    [[nodiscard]] std::optional<SharedBytes> readAll(std::string_view,
+                                                     std::uint64_t) const override {
+        return {};
+    }
+    [[nodiscard]] std::unique_ptr<FileWriteStream> openWrite(std::string_view) override {
         ADD_FAILURE() << "the permission file is never written";
-        return false;
+        return nullptr;
     }
 };
 
@@ -171,6 +174,41 @@ TEST(PermissionRequest, ATapThatChangesTheScreenAsksOnceAfterTheControlActed) {
     EXPECT_EQ(app.controller->currentLabel(), "lessons");
     EXPECT_EQ(app.t.platform.system.permissionRequests(),
               (std::vector<std::string>{ScreenController::fallbackPermissionPath}));
+}
+
+// A fling sets the category's list running; the tap that stops it is no tap on the row under
+// the finger, but it is a tap on the screen, so it asks for the permission all the same.
+TEST(PermissionRequest, ATapThatStopsAMovingListStillAsks) {
+    AppRig app;
+    app.show("Deaf");
+    auto lists = test::findKind(app.controller, "ScrollList");
+    ASSERT_FALSE(lists.empty());
+    const Rect window = lists.front()->globalBounds();
+    const double x = window.x + window.w / 2, y = window.y + window.h - 20;
+    app.t.stage.pointerDown(x, y);
+    app.t.stage.pointerMove(x, y - 120);
+    app.t.ticks(1);
+    app.t.stage.pointerUp(x, y - 120);
+    app.t.ticks(2);
+    const auto asked = app.t.platform.system.permissionRequests().size();
+    app.t.stage.pointerDown(x, window.y + 40);
+    app.t.stage.pointerUp(x, window.y + 40);
+    EXPECT_EQ(app.controller->currentLabel(), "Deaf");
+    EXPECT_EQ(app.t.platform.system.permissionRequests().size(), asked + 1);
+}
+
+TEST(ScreenArrival, VisitsToScreensWithListsLeaveNoScreenWideListenersBehind) {
+    AppRig app;
+    auto& surface = app.t.stage.surface();
+    const auto press = surface.listenerCount(EventType::Press);
+    const auto click = surface.listenerCount(EventType::Click);
+    for (const char* screen : {"Deaf", "main", "Blind", "Contact_US", "main", "Deaf", "main"}) {
+        app.show(screen);
+    }
+    EXPECT_EQ(surface.listenerCount(EventType::Press), press);
+    EXPECT_EQ(surface.listenerCount(EventType::PointerMove), 0u);
+    EXPECT_EQ(surface.listenerCount(EventType::Release), 0u);
+    EXPECT_EQ(surface.listenerCount(EventType::Click), click);
 }
 
 TEST(ScreenArrival, HaltsAndStopsSoundAndAGotoToTheScreenShownDoesNeither) {

@@ -240,22 +240,23 @@ TEST(LessonDownloadPanel, PercentTextRoundsTheQuotientTimesAHundredHalvesUp) {
     }
 }
 
-TEST(LessonDownloadPanel, CompletionTestsTheLastTextThenWritesInEitherCase) {
+TEST(LessonDownloadPanel, CompletionStoresOnlyABodyThatPassesAndTheNoticeNeedsBothAnd100) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
-        bool fails;
+        enum { Lesson, Other, Failure } end;
         State state;
         const char* text;
     };
     const Case cases[] = {
-        {"all bytes", {{0, 200}, {100, 200}, {200, 200}}, false, State::Downloaded, "100%"},
-        {"995 of 1000", {{995, 1000}}, false, State::Downloaded, "100%"},
-        {"994 of 1000", {{994, 1000}}, false, State::Stalled, "99%"},
-        {"more than announced", {{210, 200}}, false, State::Stalled, "105%"},
-        {"no size", {{10, 0}, {20, 0}}, false, State::Stalled, nullptr},
-        {"no progress at all", {}, false, State::Stalled, ""},
-        {"fails after half", {{100, 200}}, true, State::Stalled, "50%"},
+        {"all bytes", {{0, 200}, {100, 200}, {200, 200}}, Case::Lesson, State::Downloaded, "100%"},
+        {"995 of 1000", {{995, 1000}}, Case::Lesson, State::Downloaded, "100%"},
+        {"994 of 1000", {{994, 1000}}, Case::Lesson, State::Stalled, "99%"},
+        {"more than announced", {{210, 200}}, Case::Lesson, State::Stalled, "105%"},
+        {"no size", {{10, 0}, {20, 0}}, Case::Lesson, State::Stalled, nullptr},
+        {"no progress at all", {}, Case::Lesson, State::Stalled, ""},
+        {"100% of a body that fails its check", {{15, 15}}, Case::Other, State::Stalled, "100%"},
+        {"fails after half", {{100, 200}}, Case::Failure, State::Stalled, "50%"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,10 +270,10 @@ TEST(LessonDownloadPanel, CompletionTestsTheLastTextThenWritesInEitherCase) {
         }
         rig.ts.settle();
         EXPECT_EQ(p->state(), State::Downloading);
-        if (c.fails) {
+        if (c.end == Case::Failure) {
             rig.net.fail(0);
         } else {
-            rig.net.complete(0, toBytes("downloaded body"));
+            rig.net.complete(0, c.end == Case::Lesson ? rig.lesson : toBytes("downloaded body"));
         }
         rig.ts.settle();
         EXPECT_EQ(p->state(), c.state);
@@ -285,19 +286,40 @@ TEST(LessonDownloadPanel, CompletionTestsTheLastTextThenWritesInEitherCase) {
         EXPECT_EQ(PanelRig::shown(*p, "loading"), !downloaded);
         EXPECT_EQ(PanelRig::armed(*p, "btn1", "clickM1"), downloaded);
         EXPECT_EQ(p->currentFrame(), 2);
-        EXPECT_EQ(rig.written(), c.fails ? "the earlier file" : "downloaded body");
+        EXPECT_EQ(rig.written(), c.end == Case::Lesson
+                                     ? std::string(rig.lesson.begin(), rig.lesson.end())
+                                     : "the earlier file");
     }
+}
+
+TEST(LessonDownloadPanel, ADownloadThatCannotBeStoredEndsAsAFailedOneWithoutTheNotice) {
+    FakeRig rig;
+    // A file stands where the folder "Orvid_Public" should be.
+    test::writeFile(rig.host("/storage/emulated/0/VelmoraGroup/Orvid_Public"), "in the way");
+    auto p = rig.panel();
+    rig.tapAndReport(*p, true);
+    rig.net.progress(0, rig.lesson.size(), rig.lesson.size());
+    rig.net.complete(0, rig.lesson);
+    rig.ts.settle();
+    EXPECT_EQ(p->state(), State::Stalled);
+    EXPECT_EQ(PanelRig::frameOf(*p, "Success1"), 1);
+    EXPECT_EQ(PanelRig::status(*p), "100%");
+    EXPECT_EQ(test::readFile(rig.host("/storage/emulated/0/VelmoraGroup/Orvid_Public")),
+              "in the way");
 }
 
 TEST(LessonDownloadPanel, TapWhenDownloadedProbesAgainAndDownloadsIntoTheHiddenText) {
     // The user directory lies outside the look-up roots: the written file is never found.
     FakeRig rig("/home/user");
+    const auto written = rig.dir.path() / "home/user/VelmoraGroup/Orvid_Public/Download" / rig.file;
     auto p = rig.panel();
     rig.tapAndReport(*p, true);
     rig.net.progress(0, 8, 8);
-    rig.net.complete(0, toBytes("first"));
+    rig.net.complete(0, rig.lesson);
     rig.ts.settle();
     ASSERT_EQ(p->state(), State::Downloaded);
+    EXPECT_EQ(test::readFile(written), std::string(rig.lesson.begin(), rig.lesson.end()));
+    std::filesystem::remove(written);
     rig.ts.ticks(LessonNotice::frames);
     auto monitor = p->monitor();
 
@@ -312,17 +334,14 @@ TEST(LessonDownloadPanel, TapWhenDownloadedProbesAgainAndDownloadsIntoTheHiddenT
     EXPECT_EQ(PanelRig::status(*p), "50%");
     EXPECT_FALSE(PanelRig::shown(*p, "status1"));
     rig.net.progress(1, 2, 2);
-    rig.net.complete(1, toBytes("second"));
+    rig.net.complete(1, rig.lesson);
     rig.ts.settle();
     EXPECT_EQ(p->state(), State::Downloaded);
     EXPECT_EQ(PanelRig::frameOf(*p, "Success1"), 2) << "the notice plays again from frame 2";
-    EXPECT_EQ(rig.written(), "second");
-    EXPECT_EQ(
-        test::readFile(rig.dir.path() / "home/user/VelmoraGroup/Orvid_Public/Download" / rig.file),
-        "second");
+    EXPECT_EQ(test::readFile(written), std::string(rig.lesson.begin(), rig.lesson.end()));
 }
 
-TEST(LessonDownloadPanel, LeftPanelStillHandlesItsReportAndDownloadAndTheLastCompletionStands) {
+TEST(LessonDownloadPanel, ALeftPanelsLateCutAnswerNeverReplacesTheLessonAFreshPanelStored) {
     FakeRig rig;
     auto old = rig.panel();
     rig.tap(*old);
@@ -341,16 +360,33 @@ TEST(LessonDownloadPanel, LeftPanelStillHandlesItsReportAndDownloadAndTheLastCom
     ASSERT_EQ(rig.net.downloads.size(), 2u);
 
     rig.net.progress(1, 5, 5);
-    rig.net.complete(1, toBytes("fresh"));
+    rig.net.complete(1, rig.lesson);
     rig.net.progress(0, 3, 3);
-    rig.net.complete(0, rig.lesson);
+    rig.net.complete(0, Bytes(rig.lesson.begin(), rig.lesson.begin() + 3));
     rig.ts.settle();
-    EXPECT_EQ(old->state(), State::Downloaded);
+    EXPECT_EQ(fresh->state(), State::Downloaded);
+    EXPECT_EQ(old->state(), State::Stalled);
+    EXPECT_EQ(PanelRig::frameOf(*old, "Success1"), 1);
     EXPECT_EQ(rig.written(), std::string(rig.lesson.begin(), rig.lesson.end()));
 
     rig.tapAndReport(*fresh, false);
     EXPECT_EQ(fresh->state(), State::Showing);
     EXPECT_EQ(fresh->swfBytes1(), rig.lesson);
+}
+
+TEST(LessonDownloadPanel, APanelWaitingForAProbeThatNeverReportsIsFreedWithItsNetwork) {
+    std::weak_ptr<LessonDownloadPanel> left;
+    {
+        FakeRig rig;
+        auto p = rig.panel();
+        rig.tap(*p);
+        rig.leaveScreen();
+        left = p;
+        p.reset();
+        rig.ts.settle();
+        EXPECT_FALSE(left.expired()) << "the probe on its way still holds the left panel";
+    }
+    EXPECT_TRUE(left.expired());
 }
 
 TEST(LessonDownloadPanel, BackFromShowingStopsSoundPassesFrameOneAndEndsIdleOnce) {

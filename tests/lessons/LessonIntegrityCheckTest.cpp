@@ -1,7 +1,7 @@
 #include "lessons/LessonIntegrityCheck.h"
 
-#include "app/AppSettings.h"
 #include "platform/services/FileStore.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 

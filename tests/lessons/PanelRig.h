@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "lessons/LessonDownloadPanel.h"
 #include "lessons/LessonIntegrityCheck.h"
 #include "lessons/LessonLocations.h"
 #include "platform/services/DeviceFileStore.h"
+#include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/TextDisplay.h"
-#include "platform/swf/SwfWriter.h"
+#include "settings/AppSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStage.h"
 
@@ -19,9 +19,21 @@
 
 namespace orvid::test {
 
-/// A file store that logs what the panel asks of the device store it wraps.
+/// A file store that logs what the panel asks of the device store it wraps, and can make
+/// every write fail at its end, as a full disk does at the final flush.
 class RecordingFileStore final : public FileStore {
 public:
+    class FailingCommit final : public FileWriteStream {
+    public:
+        explicit FailingCommit(std::unique_ptr<FileWriteStream> inner)
+            : m_inner(std::move(inner)) {}
+        bool write(std::span<const std::uint8_t> bytes) override { return m_inner->write(bytes); }
+        bool commit() override { return false; }
+
+    private:
+        std::unique_ptr<FileWriteStream> m_inner;
+    };
+
     explicit RecordingFileStore(FileStore& inner) : m_inner(inner) {}
     [[nodiscard]] std::string applicationStorageDirectory() const override {
         return m_inner.applicationStorageDirectory();
@@ -35,14 +47,20 @@ public:
         log.push_back("exists " + std::string(p));
         return m_inner.exists(p);
     }
-    [[nodiscard]] std::optional<Bytes> readAll(std::string_view p) const override {
+    [[nodiscard]] std::optional<SharedBytes> readAll(std::string_view p,
+                                                     std::uint64_t maxBytes) const override {
         log.push_back("read " + std::string(p));
-        return m_inner.readAll(p);
+        return m_inner.readAll(p, maxBytes);
     }
-    bool writeAll(std::string_view p, std::span<const std::uint8_t> bytes) override {
+    [[nodiscard]] std::unique_ptr<FileWriteStream> openWrite(std::string_view p) override {
         log.push_back("write " + std::string(p));
-        return m_inner.writeAll(p, bytes);
+        auto stream = m_inner.openWrite(p);
+        if (stream && failCommits) {
+            return std::make_unique<FailingCommit>(std::move(stream));
+        }
+        return stream;
     }
+    bool failCommits = false;
     [[nodiscard]] int count(const std::string& entry) const {
         return static_cast<int>(std::count(log.begin(), log.end(), entry));
     }
@@ -123,7 +141,8 @@ struct PanelRig {
     std::string base = "Deaf_L03_S";
     std::string file = "Deaf_L03_S.swf";
     /// A movie of four frames that the tests write themselves.
-    Bytes lesson = swf::SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(swf::SwfForm::Zlib);
+    Bytes lesson =
+        swf::SwfWriter().stage(320, 240).label("start").showFrame(4).bytes(swf::SwfForm::Zlib);
     TempDir dir;
     DeviceFileStore device;
     RecordingFileStore files;

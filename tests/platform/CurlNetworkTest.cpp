@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace orvid {
@@ -13,6 +14,8 @@ using test::LoopbackHttpServer;
 using Mode = LoopbackHttpServer::Mode;
 
 struct Net {
+    Net() = default;
+    explicit Net(const CurlNetwork::Options& options) : net(events, options) {}
     /// Runs the network and the posted events until `done` holds or 20 s pass.
     template <class Pred> bool pump(Pred done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -36,7 +39,8 @@ struct Net {
 
 struct Outcome {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
-    std::optional<Bytes> body;
+    std::string received;
+    std::optional<std::string> body; // once completed
     bool failed = false;
     [[nodiscard]] bool ended() const { return body || failed; }
 };
@@ -44,10 +48,16 @@ struct Outcome {
 HttpDownloader::Callbacks record(Outcome& o) {
     HttpDownloader::Callbacks cb;
     cb.progress = [&o](std::uint64_t l, std::uint64_t t) { o.progress.emplace_back(l, t); };
-    cb.complete = [&o](Bytes b) { o.body = std::move(b); };
+    cb.data = [&o](std::span<const std::uint8_t> piece) {
+        o.received.append(piece.begin(), piece.end());
+        return true;
+    };
+    cb.complete = [&o] { o.body = o.received; };
     cb.failed = [&o] { o.failed = true; };
     return cb;
 }
+
+constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
 
 TEST(CurlNetwork, DownloadsEndInOneCompletionOrOneFailureOnLaterTurns) {
     const std::string body(500'000, 'b');
@@ -71,7 +81,7 @@ TEST(CurlNetwork, DownloadsEndInOneCompletionOrOneFailureOnLaterTurns) {
         Net n;
         n.server.route("/f", c.route);
         Outcome o;
-        n.net.get(n.server.url("/f"), record(o));
+        n.net.get(n.server.url("/f"), record(o), kAny);
         EXPECT_EQ(n.net.running(), 1u);
         n.net.poll(0);
         EXPECT_TRUE(o.progress.empty() && !o.ended()) << "nothing arrives inside the call";
@@ -81,7 +91,7 @@ TEST(CurlNetwork, DownloadsEndInOneCompletionOrOneFailureOnLaterTurns) {
         EXPECT_EQ(o.failed, !c.completes);
         EXPECT_EQ(o.body.has_value(), c.completes);
         if (c.completes) {
-            EXPECT_EQ(std::string(o.body->begin(), o.body->end()), c.route.body);
+            EXPECT_EQ(*o.body, c.route.body);
             if (!c.route.body.empty()) {
                 ASSERT_FALSE(o.progress.empty());
                 EXPECT_EQ(o.progress.back(),
@@ -94,18 +104,121 @@ TEST(CurlNetwork, DownloadsEndInOneCompletionOrOneFailureOnLaterTurns) {
     }
 }
 
+TEST(CurlNetwork, ABodyPastTheCapFailsAsSoonAsItsAnnouncedOrReceivedSizeShowsIt) {
+    const std::string body(100'000, 'c');
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Route route;
+        std::uint64_t cap;
+        bool completes;
+        std::size_t maxReceived;
+    };
+    const Case cases[] = {
+        {"announced, at the cap", {200, body, Mode::Sized, 0}, body.size(), true, body.size()},
+        {"announced, past it", {200, body, Mode::Sized, 0}, body.size() - 1, false, 0},
+        {"announced hugely, little sent",
+         {200, body, Mode::Sized, 0, 1ull << 40},
+         1u << 20,
+         false,
+         0},
+        {"no size, past it", {200, body, Mode::Chunked, 0}, 50'000, false, 50'000},
+        {"endless", {200, body, Mode::Endless, 0}, 1u << 20, false, 1u << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net n;
+        n.server.route("/f", c.route);
+        Outcome o;
+        n.net.get(n.server.url("/f"), record(o), c.cap);
+        ASSERT_TRUE(n.pump([&] { return o.ended(); }));
+        EXPECT_EQ(o.failed, !c.completes);
+        EXPECT_LE(o.received.size(), c.maxReceived);
+    }
+}
+
+TEST(CurlNetwork, WhatALongerBodyLeavesOnItsConnectionReachesNoLaterRequest) {
+    Net n;
+    n.server.route("/long",
+                   {200, "0123456789" + std::string("HTTP/1.1 200 OK\r\n\r\n"), Mode::Longer, 10});
+    n.server.serve("/next", "next");
+    Outcome first, second;
+    n.net.get(n.server.url("/long"), record(first), kAny);
+    ASSERT_TRUE(n.pump([&] { return first.ended(); }));
+    EXPECT_EQ(first.body, "0123456789");
+    n.server.openGate();
+    auto probe = n.net.make(n.server.url("/"));
+    std::vector<bool> reports;
+    probe->onStatus([&](bool available) { reports.push_back(available); });
+    probe->start();
+    ASSERT_TRUE(n.pump([&] { return !reports.empty(); }));
+    n.net.get(n.server.url("/next"), record(second), kAny);
+    ASSERT_TRUE(n.pump([&] { return second.ended(); }));
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(second.body, "next");
+}
+
+TEST(CurlNetwork, ATransferSlowerThanTheLeastSpeedFailsWhateverItsStatus) {
+    CurlNetwork::Options options;
+    options.speedWindow = std::chrono::milliseconds(300);
+    options.minBytesPerWindow = 2000;
+    const std::string body(20'000, 's');
+    struct Case {
+        const char* what;
+        LoopbackHttpServer::Route route;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"at full speed", {200, body, Mode::Sized, 0}, true},
+        {"stalled after a little", {200, body, Mode::Gated, 100}, false},
+        {"a trickle", {200, body, Mode::Trickle, 10}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net n(options);
+        n.server.route("/f", c.route);
+        Outcome o;
+        n.net.get(n.server.url("/f"), record(o), kAny);
+        ASSERT_TRUE(n.pump([&] { return o.ended(); }));
+        EXPECT_EQ(o.failed, !c.completes);
+    }
+}
+
+TEST(CurlNetwork, AProbesListenerIsHeldByTheProbeOnItsWaySoAnOwnerOfTheMonitorIsFreed) {
+    // An owner that holds its monitor and is held by its listener, as a panel is.
+    struct Owner {
+        std::shared_ptr<NetworkMonitor> monitor;
+    };
+    std::weak_ptr<Owner> watched;
+    LoopbackHttpServer server;
+    server.route("/", {200, "home", Mode::Gated, 0}); // the probe's answer never comes
+    EventQueue events;
+    {
+        CurlNetwork net(events);
+        auto owner = std::make_shared<Owner>();
+        owner->monitor = net.make(server.url("/"));
+        owner->monitor->onStatus([owner](bool) {});
+        owner->monitor->start();
+        net.poll(20);
+        watched = owner;
+        owner.reset();
+        EXPECT_FALSE(watched.expired()) << "the running probe holds it";
+    }
+    events.clear();
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST(CurlNetwork, ARefusedConnectionFailsAndSeveralDownloadsRunAtOnce) {
     Net n;
     n.server.serve("/a", "first");
     n.server.serve("/b", "second");
     Outcome a, b, refused;
-    n.net.get(n.server.url("/a"), record(a));
-    n.net.get(n.server.url("/b"), record(b));
+    n.net.get(n.server.url("/a"), record(a), kAny);
+    n.net.get(n.server.url("/b"), record(b), kAny);
     n.net.get("http://127.0.0.1:" + std::to_string(LoopbackHttpServer::unusedPort()) + "/x",
-              record(refused));
+              record(refused), kAny);
     ASSERT_TRUE(n.pump([&] { return a.ended() && b.ended() && refused.ended(); }));
-    EXPECT_EQ(a.body, Bytes({'f', 'i', 'r', 's', 't'}));
-    EXPECT_EQ(b.body, Bytes({'s', 'e', 'c', 'o', 'n', 'd'}));
+    EXPECT_EQ(a.body, "first");
+    EXPECT_EQ(b.body, "second");
     EXPECT_TRUE(refused.failed);
 }
 
@@ -158,7 +271,7 @@ TEST(CurlNetwork, DestroyingItAbandonsWhatRunsAndPostsNothing) {
     Outcome o;
     {
         CurlNetwork net(events);
-        net.get(server.url("/slow"), record(o));
+        net.get(server.url("/slow"), record(o), kAny);
         net.poll(50);
         events.clear();
     }

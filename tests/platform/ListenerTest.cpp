@@ -69,5 +69,32 @@ TEST(AddedToStage, ReachesEveryObjectOfASubtreeThatJoinsTheStageOnce) {
     EXPECT_EQ(log.log().size(), 3u);
 }
 
+TEST(RemovedFromStage, ReachesEveryObjectOfASubtreeThatLeavesTheStageOnce) {
+    test::TestStage t;
+    auto holder = make<TimelineClip>(1);
+    auto inner = make<TimelineClip>(1);
+    auto made = make<DisplayObject>();
+    inner->addChild(made);
+    holder->addChild(inner);
+    t.stage.setRoot(holder);
+    test::Recorder log;
+    using Named = std::pair<DisplayObject*, std::string>;
+    for (const Named& n :
+         {Named{holder.get(), "holder"}, Named{inner.get(), "inner"}, Named{made.get(), "made"}}) {
+        n.first->on(EventType::RemovedFromStage, "log", [&log, n](const Event&) {
+            log(n.second + (n.first->onStage() ? " on" : " off"));
+        });
+    }
+    holder->removeChild(*inner);
+    EXPECT_EQ(log.log(), (std::vector<std::string>{"inner off", "made off"}));
+    inner->removeChild(*made); // off the stage already: nobody hears anything
+    holder->addChild(made);
+    EXPECT_TRUE(made->onStage());
+    inner->addChild(made); // moved off the stage
+    EXPECT_FALSE(made->onStage());
+    EXPECT_EQ(log.log().size(), 3u);
+    EXPECT_EQ(log.log().back(), "made off");
+}
+
 } // namespace
 } // namespace orvid

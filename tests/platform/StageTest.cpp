@@ -3,6 +3,7 @@
 #include "tests/support/TestStage.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace orvid {
 namespace {
@@ -133,15 +134,16 @@ TEST(StagePointer, ReleaseOverFiresForAPressThatBeganElsewhereAndClickDoesNot) {
     EXPECT_EQ(f.log.count("surface"), 0);
 }
 
-TEST(StagePointer, ACancelledPressStillDeliversItsReleaseButNoClick) {
+TEST(StagePointer, ACancelledPressDeliversItsReleaseAndItsClickToTheScreenWideListenersOnly) {
     ClickFixture f;
     f.button->on(EventType::Release, "up", f.log.handler("release"));
     f.button->on(EventType::Click, "click", f.log.handler("click"));
+    f.root->on(EventType::Click, "click", f.log.handler("ancestor"));
     f.t.stage.onSurface(EventType::Press, "takeOver",
                         [&](const Event&) { f.t.stage.cancelClick(); });
     f.t.stage.pointerDown(150, 130);
     f.t.stage.pointerUp(150, 130);
-    EXPECT_EQ(f.log.log(), (std::vector<std::string>{"release"}));
+    EXPECT_EQ(f.log.log(), (std::vector<std::string>{"release", "surface"}));
     f.t.stage.offSurface(EventType::Press, "takeOver");
     f.t.stage.pointerDown(150, 130);
     f.t.stage.pointerUp(150, 130);
@@ -237,6 +239,56 @@ TEST(StageTick, EnterFrameListenersRunAfterTheAdvance) {
           [&](const Event&) { seen.push_back(clip->currentFrame()); });
     t.ticks(2);
     EXPECT_EQ(seen, (std::vector<int>{2, 3}));
+}
+
+// Scripts that reshape the tree while a tick walks it: each clip that stood on the stage when
+// the tick began and stands there at its turn advances once, parents before children; what
+// a script removes before its turn, or makes, does not advance in this tick.
+TEST(StageTick, EachClipAdvancesOnceParentsFirstWhileScriptsReshapeTheTree) {
+    TestStage t;
+    Recorder log;
+    auto root = make<TimelineClip>(1);
+    t.stage.setRoot(root);
+    std::map<std::string, std::shared_ptr<TimelineClip>> clips;
+    auto clip = [&](const std::string& name, DisplayObject& parent) {
+        auto c = make<TimelineClip>(3);
+        c->setScript(2, log.fn(name));
+        parent.addChild(c);
+        clips[name] = c;
+        return c;
+    };
+    auto a = clip("a", *root);
+    clip("a1", *a);
+    clip("b", *root);
+    auto c = clip("c", *root);
+    auto d = clip("d", *root);
+    DisplayObject* chainEnd = clip("e", *root).get();
+    for (int depth = 0; depth < 40; ++depth) {
+        chainEnd = clip("e" + std::to_string(depth), *chainEnd).get();
+    }
+    a->setScript(2, [&] {
+        log("a");
+        root->removeChild(*clips["b"]);             // not reached yet: it does not advance
+        root->addChildAt(make<TimelineClip>(3), 0); // made now: it does not advance either
+        clip("late", *root);
+    });
+    c->setScript(2, [&] {
+        log("c");
+        root->removeChild(*clips["a"]); // reached already: the walk goes on with d
+    });
+    d->setScript(2, [&] {
+        log("d");
+        root->removeChild(*clips["d"]); // itself: the walk goes on with e
+    });
+    t.ticks(1);
+    std::vector<std::string> expected{"a", "a1", "c", "d", "e"};
+    for (int depth = 0; depth < 40; ++depth) {
+        expected.push_back("e" + std::to_string(depth));
+    }
+    EXPECT_EQ(log.log(), expected);
+    EXPECT_EQ(clips["late"]->currentFrame(), 1);
+    EXPECT_EQ(root->children().front()->kind(), "TimelineClip");
+    EXPECT_EQ(std::static_pointer_cast<TimelineClip>(root->children().front())->currentFrame(), 1);
 }
 
 TEST(StageTick, AQuitEndsTheDispatchAtOnce) {

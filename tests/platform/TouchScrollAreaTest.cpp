@@ -186,17 +186,21 @@ TEST(TouchScrollArea, AnOverPullIsResistedAndSpringsBackToTheEnd) {
     }
 }
 
-TEST(TouchScrollArea, ANewPressEndsAMotionStillRunning) {
+TEST(TouchScrollArea, ANewPressEndsAMotionStillRunningAndIsATapForTheScreenOnly) {
     ScrollFixture f;
+    f.t.stage.onSurface(EventType::Press, "screen", f.log.handler("screen press"));
+    f.t.stage.onSurface(EventType::Click, "screen", f.log.handler("screen click"));
     f.drag(300, 380, 0, -50, 3);
     f.run(50);
     ASSERT_TRUE(f.area().moving());
+    f.log.clear();
     f.t.stage.pointerDown(300, 200);
     const double held = f.area().scrollY();
     f.run(1000);
     EXPECT_EQ(f.area().scrollY(), held);
     f.t.stage.pointerUp(300, 200);
-    EXPECT_TRUE(f.log.log().empty()) << "a press that stopped the list is no tap on a row";
+    // No tap on the row that passed under the finger, but the screen-wide listeners hear it.
+    EXPECT_EQ(f.log.log(), (std::vector<std::string>{"screen press", "screen click"}));
 }
 
 TEST(TouchScrollArea, TwoListsScrollApartEachFromPressesInItsOwnWindow) {
@@ -240,9 +244,17 @@ TEST(TouchScrollArea, ReenteringItsFrameShowsANewListAtTheTop) {
 
 TEST(TouchScrollArea, AnAreaNoLongerShownTakesNoPartInLaterPresses) {
     ScrollFixture f;
+    for (EventType type : {EventType::Press, EventType::PointerMove, EventType::Release}) {
+        EXPECT_EQ(f.t.stage.surface().listenerCount(type), 1u);
+    }
     f.drag(300, 380, 0, -50, 3); // momentum running when the list goes
     auto kept = f.holder;        // the list outlives its screen here
     f.root->gotoAndStop(2);
+    // Its screen-wide listeners go with it, not at the next event of their kind.
+    for (EventType type : {EventType::Press, EventType::PointerMove, EventType::Release}) {
+        EXPECT_EQ(f.t.stage.surface().listenerCount(type), 0u);
+    }
+    EXPECT_FALSE(f.area().moving());
     f.drag(300, 380, 0, -50, 3);
     f.run(2000);
     const double y = kept->childByName("vertical")->y();
@@ -250,11 +262,10 @@ TEST(TouchScrollArea, AnAreaNoLongerShownTakesNoPartInLaterPresses) {
     f.run(2000);
     EXPECT_EQ(kept->childByName("vertical")->y(), y);
 
-    kept.reset();
-    f.holder.reset();
-    f.t.stage.pointerDown(300, 300); // the listener of the discarded area goes quietly
-    f.t.stage.pointerUp(300, 300);
-    EXPECT_EQ(f.t.stage.surface().listenerCount(EventType::Press), 0u);
+    // Put back on the stage, the same area hears the screen again.
+    f.root->addChild(kept);
+    f.drag(300, 380, 0, -50, 3);
+    EXPECT_LT(kept->childByName("vertical")->y(), y);
 }
 
 TEST(TouchScrollArea, AHorizontalAreaScrollsAcrossOnly) {

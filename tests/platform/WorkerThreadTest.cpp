@@ -1,6 +1,8 @@
 #include "platform/services/WorkerThread.h"
 
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,17 @@ TEST(WorkerThreadTest, RunsTasksInOrderOffTheCallingThread) {
     for (auto id : threads) {
         EXPECT_NE(id, std::this_thread::get_id());
     }
+}
+
+TEST(WorkerThreadTest, ATaskThatThrowsEndsThereAndTheNextOneRuns) {
+    WorkerThread worker;
+    std::vector<int> ran;
+    worker.run([] { throw std::bad_alloc(); });
+    worker.run([&] { ran.push_back(1); });
+    worker.run([] { throw std::runtime_error("broken"); });
+    worker.run([&] { ran.push_back(2); });
+    worker.drain();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 #include "platform/sdl/SdlApp.h"
 
 #include "platform/services/MovieLoader.h"
+#include "platform/swf/SwfWriter.h"
 #include "platform/timeline/Button.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TimelineClip.h"
-#include "platform/swf/SwfWriter.h"
 #include "tests/support/TestStage.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace orvid {
 namespace {
@@ -87,6 +90,57 @@ TEST(SdlApp, ReadsMoviesOnAWorkerAndShowsThemOnALaterTurn) {
     ASSERT_NE(loader->content(), nullptr);
     EXPECT_EQ(loader->content()->totalFrames(), 3);
     EXPECT_LT(ticksUntilShown, 48);
+}
+
+/// Sets an environment variable for one scope and puts back what stood there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_old) {
+            ::setenv(m_name, m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Without a display SDL would fall back to a window nobody sees, and the program would run
+// for ever unseen: it says so and ends instead. Asked for by name, that window is a choice.
+TEST(SdlApp, WithoutADisplayEndsAtOnceUnlessTheInvisibleWindowIsAskedFor) {
+    ScopedEnv noX("DISPLAY", nullptr), noWayland("WAYLAND_DISPLAY", nullptr);
+    bool made = false;
+    auto root = [&](Stage& stage) -> DisplayObject::Ptr {
+        made = true;
+        stage.services().lifecycle->quit(0);
+        return make<TimelineClip>(1);
+    };
+    {
+        ScopedEnv unnamed("SDL_VIDEODRIVER", nullptr);
+        const int status = runSdlApp({}, root);
+        if (made) {
+            GTEST_SKIP() << "this machine has a display without DISPLAY or WAYLAND_DISPLAY";
+        }
+        EXPECT_NE(status, 0);
+    }
+    ScopedEnv named("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_EQ(runSdlApp({}, root), 0);
+    EXPECT_TRUE(made);
 }
 
 SDL_Window* windowTitled(const char* title) {

@@ -1,8 +1,11 @@
 #include "platform/sdl/SdlMixer.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace orvid {
 namespace {
@@ -50,6 +53,34 @@ TEST(SdlMixer, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
         EXPECT_EQ(mixer.playingCount(), 1u);
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// On a machine without sound the fall-back to silence is no news: nothing is printed on the
+// way (the sound libraries SDL tries would print their failures).
+TEST(SdlMixer, FallsBackToSilenceWithoutPrintingAnything) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = before ? before : "";
+    ::unsetenv("SDL_AUDIODRIVER"); // SDL tries every driver it has, as the program does
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    {
+        SdlMixer mixer;
+        EXPECT_TRUE(mixer.open());
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::string printed;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) {
+        printed += static_cast<char>(c);
+    }
+    std::fclose(capture);
+    ::setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    EXPECT_EQ(printed, "");
 }
 
 } // namespace

@@ -1,12 +1,21 @@
 #include "tests/support/FakeNetwork.h"
 
+#include <algorithm>
+
 namespace orvid::test {
 
 void FakeNetwork::Monitor::report(bool available) {
     m_net.m_events.post([this, available] {
-        auto listener = m_listener;
+        // The listener comes back to the monitor with the report.
+        auto& carried = m_net.m_carried;
+        auto listener = m_listenerRef.lock();
+        if (auto it = std::find(carried.begin(), carried.end(), listener); it != carried.end()) {
+            m_listener = std::move(*it);
+            carried.erase(it);
+        }
         if (m_running && listener && *listener) {
-            (*listener)(available);
+            auto call = *listener; // it may replace itself while it runs
+            call(available);
         }
     });
 }
@@ -30,14 +39,19 @@ void FakeNetwork::progress(std::size_t i, std::uint64_t loaded, std::uint64_t to
 
 void FakeNetwork::complete(std::size_t i, Bytes body) {
     auto d = downloads.at(i);
-    m_events.post([d, body = std::move(body)]() mutable {
-        if (!d->ended) {
-            d->ended = true;
-            auto fn = std::move(d->callbacks.complete);
-            d->callbacks = {};
-            if (fn) {
-                fn(std::move(body));
-            }
+    m_events.post([d, body = std::move(body)] {
+        if (d->ended) {
+            return;
+        }
+        d->ended = true;
+        auto callbacks = std::move(d->callbacks);
+        d->callbacks = {};
+        const bool taken =
+            body.size() <= d->maxBytes && (!callbacks.data || body.empty() || callbacks.data(body));
+        if (taken && callbacks.complete) {
+            callbacks.complete();
+        } else if (!taken && callbacks.failed) {
+            callbacks.failed();
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -28,8 +29,11 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
                 r.headers.emplace(k, v);
             }
             m_requests.push_back(std::move(r));
-            if (auto it = m_routes.find(req.path); it != m_routes.end()) {
+            if (auto it = m_once.find(req.path); it != m_once.end()) {
                 route = it->second;
+                m_once.erase(it);
+            } else if (auto standing = m_routes.find(req.path); standing != m_routes.end()) {
+                route = standing->second;
             }
             if (auto it = m_locations.find(req.path); it != m_locations.end()) {
                 res.set_header("Location", it->second);
@@ -41,38 +45,76 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
             return;
         }
         res.status = route->status;
+        for (const auto& [name, value] : route->headers) {
+            res.set_header(name, value);
+        }
         const std::string type = "application/octet-stream";
+        const std::size_t size = route->body.size();
+        const std::size_t announced = route->announced.value_or(size);
         switch (route->mode) {
         case Mode::Sized:
-            if (route->body.size() < kChunk) {
+            if (size < kChunk && announced == size) {
                 res.set_content(route->body, type);
                 break;
             }
-            // Large bodies are sent from the route itself: no copy per request.
+            // Large bodies are sent from the route itself: no copy per request. A body longer
+            // than announced goes out whole; a shorter one ends with the connection.
             res.set_content_provider(
-                route->body.size(), type,
-                [route](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                    const auto n = std::min({length, kChunk, route->body.size() - offset});
-                    sink.write(route->body.data() + offset, n);
-                    return true;
+                announced, type, [route](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset >= route->body.size()) {
+                        return false;
+                    }
+                    const auto n = std::min(kChunk, route->body.size() - offset);
+                    return sink.write(route->body.data() + offset, n);
                 });
             break;
         case Mode::Chunked:
+        case Mode::Endless:
             res.set_chunked_content_provider(
                 type, [route](std::size_t offset, httplib::DataSink& sink) {
-                    if (offset < route->body.size()) {
-                        const auto n = std::min(kChunk, route->body.size() - offset);
-                        sink.write(route->body.data() + offset, n);
-                    } else {
-                        sink.done();
+                    const std::size_t at =
+                        route->mode == Mode::Endless ? offset % route->body.size() : offset;
+                    if (at < route->body.size()) {
+                        const auto n = std::min(kChunk, route->body.size() - at);
+                        return sink.write(route->body.data() + at, n);
                     }
+                    sink.done();
                     return true;
+                });
+            break;
+        case Mode::Trickle:
+            res.set_content_provider(
+                announced, type,
+                [this, route](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset >= route->body.size() || !m_server->is_running()) {
+                        return false;
+                    }
+                    if (offset > 0) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                    const auto n = std::min(route->cutAt, route->body.size() - offset);
+                    return sink.write(route->body.data() + offset, n);
+                });
+            break;
+        case Mode::Longer:
+            res.set_content_provider(
+                route->cutAt, type,
+                [this, route](std::size_t, std::size_t, httplib::DataSink& sink) {
+                    if (!sink.write(route->body.data(), route->cutAt)) {
+                        return false;
+                    }
+                    // The rest comes after the answer looks complete, as its own segment.
+                    std::unique_lock lock(m_mutex);
+                    m_gateCv.wait(lock, [this] { return m_gateOpen; });
+                    lock.unlock();
+                    return sink.write(route->body.data() + route->cutAt,
+                                      route->body.size() - route->cutAt);
                 });
             break;
         case Mode::Cut:
         case Mode::Gated:
             res.set_content_provider(
-                route->body.size(), type,
+                announced, type,
                 [this, route](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                     if (offset >= route->cutAt) {
                         if (route->mode == Mode::Cut) {
@@ -86,8 +128,10 @@ LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Se
                     if (offset < route->cutAt) {
                         end = std::min(end, route->cutAt);
                     }
-                    sink.write(route->body.data() + offset, end - offset);
-                    return true;
+                    if (end <= offset) {
+                        return false;
+                    }
+                    return sink.write(route->body.data() + offset, end - offset);
                 });
             break;
         }
@@ -123,6 +167,11 @@ std::string LoopbackHttpServer::url(const std::string& path) const {
 void LoopbackHttpServer::route(const std::string& path, Route route) {
     std::lock_guard lock(m_mutex);
     m_routes[path] = std::make_shared<const Route>(std::move(route));
+}
+
+void LoopbackHttpServer::routeOnce(const std::string& path, Route route) {
+    std::lock_guard lock(m_mutex);
+    m_once.emplace(path, std::make_shared<const Route>(std::move(route)));
 }
 
 void LoopbackHttpServer::redirect(const std::string& path, int status, std::string location) {

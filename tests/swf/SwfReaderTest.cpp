@@ -134,7 +134,7 @@ TEST(SwfReaderTest, DeclaredLengthBeyondTheCapsIsRefused) {
 
     SwfLimits absolute;
     absolute.absoluteBytes = 100;
-    EXPECT_FALSE(SwfReader::read(SwfWriter().showFrame(80).bytes(), absolute));
+    EXPECT_FALSE(SwfReader::read(SwfWriter().showFrame(80).bytes(SwfForm::Zlib), absolute));
 }
 
 TEST(SwfReaderTest, SoundsStopAtTheirBudget) {

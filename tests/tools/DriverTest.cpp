@@ -107,6 +107,15 @@ TEST(Driver, AnswersEachCommandOfASession) {
         {"", "error: empty command"},
         {"   ", "error: empty command"},
         {"bogus", "error: unknown command 'bogus'"},
+        // Nothing echoed acts on the reader: control bytes, C1 controls and bytes that are
+        // no UTF-8 come back escaped; well-formed text comes back as it was.
+        {"bo\x1b[2Jgus", "error: unknown command 'bo\\x1b[2Jgus'"},
+        {"a\x07\x7f\x01\\z", "error: unknown command 'a\\x07\\x7f\\x01\\\\z'"},
+        {"\xc2\x9b"
+         "2J\xff\xc3",
+         "error: unknown command '\\xc2\\x9b2J\\xff\\xc3'"},
+        {"caf\xc3\xa9\xe2\x9c\x93", "error: unknown command 'caf\xc3\xa9\xe2\x9c\x93'"},
+        {"\xed\xa0\x80\xc0\xaf", "error: unknown command '\\xed\\xa0\\x80\\xc0\\xaf'"},
         {"tick x", "error: usage: tick [N] (N from 0 to 1000000)"},
         {"tick -1", "error: usage: tick [N] (N from 0 to 1000000)"},
         {"tick 1 2", "error: usage: tick [N]"},
@@ -270,7 +279,7 @@ TEST(Driver, SettingsComeFromTheBuildWithTheOptionsOnTop) {
                      ("orvid-driver-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto manifest = dir / "SHA256SUMS";
-    std::ofstream(manifest) << std::string(64, 'A') << "  Deaf_L01_S.swf\nnot a line\n";
+    std::ofstream(manifest) << std::string(64, 'A') << "  ./Deaf_L01_S.swf\n";
 
     DriverOptions o;
     o.lessonServerHost = "127.0.0.1:9";
@@ -284,10 +293,23 @@ TEST(Driver, SettingsComeFromTheBuildWithTheOptionsOnTop) {
     EXPECT_EQ(s->integrityReference("Deaf_L01_S.swf"), std::string(64, 'a'));
     EXPECT_EQ(s->officeMapUrl, AppSettings::buildDefaults().officeMapUrl);
 
-    o.integrityManifest = (dir / "missing").string();
-    EXPECT_FALSE(Driver::settingsFor(o, err));
-    EXPECT_NE(err.find("missing"), std::string::npos) << err;
-    EXPECT_FALSE(Driver::make(o, err, testRoot));
+    // A manifest that cannot be read, has a line that cannot, or names no lesson file of the
+    // catalogue is refused (the program then ends with status 2).
+    const std::pair<const char*, const char*> refused[] = {
+        {"missing", nullptr},
+        {"bad-line", "not a line\n"},
+        {"no-lesson", "  other.swf\n"},
+    };
+    for (const auto& [name, content] : refused) {
+        if (content) {
+            std::ofstream(dir / name) << (content[0] == ' ' ? std::string(64, 'a') : "") << content;
+        }
+        o.integrityManifest = (dir / name).string();
+        err.clear();
+        EXPECT_FALSE(Driver::settingsFor(o, err)) << name;
+        EXPECT_NE(err.find(name), std::string::npos) << err;
+        EXPECT_FALSE(Driver::make(o, err, testRoot));
+    }
 
     DriverOptions say;
     say.say = "No_Such_Movie";

@@ -1,8 +1,10 @@
 #include "tools/driver/Driver.h"
 
 #include "app/Application.h"
+#include "lessons/LessonManifest.h"
 #include "platform/movie/CairoPainter.h"
 #include "platform/movie/PngFile.h"
+#include "platform/services/CurlNetwork.h"
 #include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/TimelineClip.h"
 #include "say_movie/SayMovies.h"
@@ -25,6 +27,10 @@ namespace orvid {
 namespace {
 
 constexpr const char* kUsageTick = "usage: tick [N]";
+
+static_assert(Driver::defaultSettleMs > CurlNetwork::Options{}.probeTimeout.count() &&
+                  Driver::defaultSettleMs > 2 * CurlNetwork::Options{}.speedWindow.count(),
+              "a plain settle must outlast the network's own time-outs");
 
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
@@ -69,17 +75,71 @@ std::string number(double v) {
     return buf;
 }
 
-// Answers are one line each: line breaks inside a value are written as "\n".
+// The length of the well-formed UTF-8 sequence that starts `s`, or 0 when it is not one.
+std::size_t utf8Sequence(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = b(0);
+    std::size_t n = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+        cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        cp = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        cp = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (s.size() < n) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((b(i) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+        cp = (cp << 6) | (b(i) & 0x3Fu);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    return cp >= 0x80 && cp <= 0x9F ? 0 : n; // the C1 controls are controls too
+}
+
+// Answers are one line of plain text each: every control character a value carries (line
+// breaks, escape sequences that a terminal would act on, bytes that are no UTF-8) is written
+// as an escape, and a backslash as two, so nothing echoed from the input acts on the reader.
 std::string oneLine(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(s.size());
-    for (char c : s) {
-        if (c == '\n') {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            if (const std::size_t n = utf8Sequence(s.substr(i))) {
+                out.append(s.substr(i, n));
+                i += n;
+                continue;
+            }
+        }
+        ++i;
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
         } else {
-            out += c;
+            out += static_cast<char>(c);
         }
     }
     return out;
@@ -151,7 +211,18 @@ std::optional<AppSettings> Driver::settingsFor(const DriverOptions& options, std
         }
         std::ostringstream text;
         text << in.rdbuf();
-        settings.lessonIntegrityReferences = parseSha256Manifest(text.str());
+        std::string why;
+        auto manifest = LessonManifest::parse(text.str(), why);
+        if (!manifest) {
+            err = "cannot read the integrity manifest '" + *options.integrityManifest + "': " + why;
+            return std::nullopt;
+        }
+        if (manifest->catalogueFiles() == 0) {
+            err = "the integrity manifest '" + *options.integrityManifest +
+                  "' names no lesson file of the catalogue";
+            return std::nullopt;
+        }
+        settings.lessonIntegrityReferences = std::move(manifest->references);
     }
     return settings;
 }
@@ -372,7 +443,7 @@ std::string Driver::settle(const Args& args) {
     if (args.size() > 2) {
         return error("usage: settle [MS]");
     }
-    long long ms = 5000;
+    long long ms = defaultSettleMs;
     if (args.size() == 2) {
         auto v = parseInt(args[1], 0, 3'600'000);
         if (!v) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/timeline/Stage.h"
+#include "settings/AppSettings.h"
 #include "tools/device/DeviceServices.h"
 #include "tools/driver/DriverOptions.h"
 
@@ -23,6 +23,11 @@ namespace orvid {
 class Driver {
 public:
     using RootFactory = std::function<DisplayObject::Ptr(Stage&, const AppSettings&)>;
+
+    /// How long `settle` waits when given no time: longer than a probe or a transfer can run
+    /// before its own time-outs end it (a connection that takes its whole connect time and
+    /// then stalls), so a plain `settle` sees every failure through.
+    static constexpr long long defaultSettleMs = 125'000;
 
     /// A driver for the options, or null with `error` set (unreadable manifest, unknown Say
     /// movie). `makeRoot` replaces the application or Say movie that the options pick.

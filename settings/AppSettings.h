@@ -36,9 +36,4 @@ struct AppSettings {
     [[nodiscard]] std::optional<std::string> integrityReference(std::string_view fileName) const;
 };
 
-/// Parses a manifest in sha256sum format ("<64 hex>  <name>" per line, "*name" accepted).
-/// Lines that do not match are skipped. Digests are returned in lower case.
-[[nodiscard]] std::map<std::string, std::string, std::less<>>
-parseSha256Manifest(std::string_view text);
-
 } // namespace orvid

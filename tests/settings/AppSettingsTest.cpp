@@ -1,19 +1,9 @@
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
 namespace orvid {
 namespace {
-
-TEST(AppSettings, ManifestLinesInSha256sumFormatAreRead) {
-    const std::string a(64, 'a'), b = std::string(63, 'B') + "c";
-    auto refs =
-        parseSha256Manifest(a + "  Deaf_L01_S.swf\n" + b + " *brief_V.swf\r\n" + "not a line\n" +
-                            std::string(64, 'z') + "  bad.swf\n" + a + "  ../escape.swf\n");
-    ASSERT_EQ(refs.size(), 2u);
-    EXPECT_EQ(refs.at("Deaf_L01_S.swf"), a);
-    EXPECT_EQ(refs.at("brief_V.swf"), std::string(63, 'b') + "c");
-}
 
 TEST(AppSettings, BuildDefaultsArePlaceholdersOnReservedDomains) {
     auto s = AppSettings::buildDefaults();
