@@ -187,8 +187,53 @@ void BM_ReadManyLabels(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// A busy vector movie: 2,000 shapes of 50 edges (straight and curved, gradients and a bitmap
+// fill), each placed on one of 20 frames, then a single shape of a million edges: reading
+// stays linear in the records kept.
+void BM_ReadVectorMovie(benchmark::State& state) {
+    static const Bytes bytes = [] {
+        using namespace orvid::swf;
+        SwfWriter w;
+        for (std::uint16_t id = 1; id <= 2000; ++id) {
+            ShapeBuilder b;
+            FillStyle g;
+            g.kind = FillKind::RadialGradient;
+            g.gradient.stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}};
+            FillStyle bitmap;
+            bitmap.kind = FillKind::RepeatingBitmap;
+            bitmap.bitmapId = 9999;
+            b.use(b.fill(g), b.fill(bitmap), b.line(ShapeBuilder::stroke(20, {})));
+            for (int i = 0; i < 25; ++i) {
+                b.lineTo(i * 40, (i % 5) * 30).curveTo(i * 40 + 20, 200, i * 40 + 40, 0);
+            }
+            w.defineShape(id, b.shape()).place(id, id);
+            if (id % 100 == 0) {
+                w.showFrame();
+            }
+        }
+        ShapeBuilder big;
+        big.use(big.fill(ShapeBuilder::solid({1, 2, 3, 255})));
+        for (int i = 0; i < 1'000'000; ++i) {
+            big.lineTo((i % 2) * 400, i % 300);
+        }
+        w.defineShape(2001, big.shape()).place(2001, 2001).showFrame();
+        return w.bytes(SwfForm::Plain);
+    }();
+    for (auto _ : state) {
+        auto m = SwfReader::read(bytes);
+        if (!m || m->content.characters.size() != 2001) {
+            state.SkipWithError("movie not read");
+            break;
+        }
+        benchmark::DoNotOptimize(m);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["fileMB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadVectorMovie)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadManyLabels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCopy)->Unit(benchmark::kMillisecond);

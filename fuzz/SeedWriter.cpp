@@ -1,4 +1,5 @@
 // Writes the fuzzer's seed movies into the folder given on the command line.
+#include "platform/swf/SwfSamples.h"
 #include "platform/swf/SwfWriter.h"
 
 #include <cstdio>
@@ -6,8 +7,7 @@
 #include <string>
 #include <vector>
 
-using orvid::swf::SwfForm;
-using orvid::swf::SwfWriter;
+using namespace orvid::swf;
 
 namespace {
 
@@ -40,6 +40,64 @@ SwfWriter adpcmAndMp3() {
     return w;
 }
 
+// Placements of every version and form, shapes of every version with gradients of many stops,
+// sound starts with whole records, and scripts of every action the player runs.
+SwfWriter timelines() {
+    SwfWriter w;
+    ShapeBuilder b;
+    FillStyle g;
+    g.kind = FillKind::LinearGradient;
+    for (int i = 0; i < 15; ++i) {
+        g.gradient.stops.push_back({static_cast<std::uint8_t>(i * 17), {0, 0, 255, 255}});
+    }
+    const auto fill = b.fill(g);
+    b.use(fill, 0, b.line(ShapeBuilder::stroke(20, {}))).rect(0, 0, 100, 100);
+    for (int v = 1; v <= 4; ++v) {
+        w.defineShape(static_cast<std::uint16_t>(v), b.shape(), v);
+    }
+    w.defineSound(9, SwfWriter::tone(30));
+    SoundInfo info;
+    info.inPoint = 1;
+    info.outPoint = 20;
+    info.loops = 3;
+    info.noMultiple = true;
+    info.envelope = {{0, 0, 0}, {10, 32768, 32768}};
+    DisplayOp op;
+    op.depth = 1;
+    op.characterId = 1;
+    op.matrix = Matrix{1, 0.5, -0.5, 1, 100, -100};
+    op.colorTransform = ColorTransform{0.5, 1, 1, 0.5, 10, 0, 0, -10};
+    op.ratio = 100;
+    op.name = "a";
+    op.clipDepth = 3;
+    op.blendMode = BlendMode::Difference;
+    PlaceExtras extras;
+    extras.filters = {2, 0, 1, 2, 3, 4, 0,    0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0, 1, 0, 0x80, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    extras.clipActions = {0, 0, 0, 0, 0, 0};
+    extras.className = "C";
+    w.display(op, 1).startSound(9, info).showFrame();
+    op.depth = 2;
+    w.display(op, 2, extras).display(op, 3, extras).showFrame();
+    ActionList actions;
+    for (ActionOp a : {ActionOp::Stop, ActionOp::Play, ActionOp::NextFrame, ActionOp::PreviousFrame,
+                       ActionOp::GotoFrame, ActionOp::GotoLabel, ActionOp::SetTarget,
+                       ActionOp::StopSounds, ActionOp::GotoPushed}) {
+        Action action;
+        action.op = a;
+        action.frame = 1;
+        action.label = a == ActionOp::GotoLabel ? "x" : "";
+        action.target = a == ActionOp::SetTarget ? "/t" : "";
+        actions.push_back(action);
+    }
+    op.kind = DisplayOpKind::Modify;
+    w.display(op).doActions(actions).showFrame();
+    op.kind = DisplayOpKind::Replace;
+    op.characterId = 2;
+    w.display(op, 3).remove(1).label("x").showFrame();
+    return w;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +109,8 @@ int main(int argc, char** argv) {
         {"everything", everything()},
         {"sounds", adpcmAndMp3()},
         {"frames", SwfWriter().label("a").showFrame(3).label("b").showFrame()},
+        {"characters", everyTagMovie()},
+        {"timelines", timelines()},
     };
     int n = 0;
     for (const auto& [name, writer] : movies) {

@@ -1,21 +1,84 @@
 // Feeds arbitrary bytes to the movie reader: it must return or refuse, never crash, leak or
-// trip a sanitizer.
+// trip a sanitizer, and what it returns must keep the promises the player relies on.
 #include "platform/swf/SwfReader.h"
 
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Smaller caps than the player's keep each run fast; the code paths are the same.
-    orvid::swf::SwfLimits limits;
-    limits.fixedBytes = 1u << 20;
-    auto movie = orvid::swf::SwfReader::read({data, size}, limits);
-    if (movie) {
-        for (const auto& fs : movie->frameSounds) {
-            if (fs.sound >= movie->sounds.size() || fs.frame < 1 || fs.frame > movie->frames) {
-                __builtin_trap();
+namespace {
+
+using namespace orvid::swf;
+
+void check(bool ok) {
+    if (!ok) {
+        __builtin_trap();
+    }
+}
+
+void checkEdges(const std::vector<ShapeEdge>& edges, std::size_t fills, std::size_t lines) {
+    for (const ShapeEdge& e : edges) {
+        check(e.fill0 <= fills && e.fill1 <= fills && e.line <= lines);
+    }
+}
+
+void checkTimeline(const SwfMovie& movie, const SwfTimeline& tl) {
+    check(!tl.frames.empty());
+    check(!tl.streamSound || *tl.streamSound < movie.sounds.size());
+    for (const SwfFrame& f : tl.frames) {
+        for (const SoundStart& s : f.sounds) {
+            check(s.sound < movie.sounds.size());
+        }
+        for (const DisplayOp& op : f.ops) {
+            if (op.kind == DisplayOpKind::Place || op.kind == DisplayOpKind::Replace) {
+                check(movie.content.characters.contains(op.characterId));
             }
         }
+    }
+}
+
+void checkContent(const SwfMovie& movie) {
+    const SwfContent& c = movie.content;
+    checkTimeline(movie, c.mainTimeline);
+    check(static_cast<int>(c.mainTimeline.frames.size()) == movie.frames);
+    for (const auto& [id, ch] : c.characters) {
+        if (const auto* shape = std::get_if<Shape>(&ch)) {
+            for (const ShapeStyleGroup& g : shape->groups) {
+                checkEdges(g.edges, g.fills.size(), g.lines.size());
+            }
+        } else if (const auto* morph = std::get_if<MorphShape>(&ch)) {
+            check(morph->startEdges.size() == morph->endEdges.size());
+            check(morph->startFills.size() == morph->endFills.size());
+            checkEdges(morph->startEdges, morph->startFills.size(), morph->startLines.size());
+        } else if (const auto* sprite = std::get_if<Sprite>(&ch)) {
+            checkTimeline(movie, sprite->timeline);
+        } else if (const auto* text = std::get_if<StaticText>(&ch)) {
+            for (const TextRecord& r : text->records) {
+                const Font* font = std::get_if<Font>(&c.characters.at(r.fontId));
+                check(font != nullptr);
+                for (const TextGlyph& g : r.glyphs) {
+                    check(g.index < font->glyphs.size());
+                }
+            }
+        } else if (const auto* button = std::get_if<ButtonCharacter>(&ch)) {
+            for (const ButtonRecord& r : button->records) {
+                check(c.characters.contains(r.characterId));
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Smaller caps than the player's keep each run fast; the code paths are the same.
+    SwfLimits limits;
+    limits.fixedBytes = 1u << 20;
+    auto movie = SwfReader::read({data, size}, limits);
+    if (movie) {
+        for (const auto& fs : movie->frameSounds) {
+            check(fs.sound < movie->sounds.size() && fs.frame >= 1 && fs.frame <= movie->frames);
+        }
+        checkContent(*movie);
     }
     return 0;
 }

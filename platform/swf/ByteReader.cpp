@@ -61,11 +61,16 @@ std::uint32_t ByteReader::bits(int n) {
         m_bitPos = 0;
         return 0;
     }
+    // A byte's worth at a time: shapes are long runs of small bit fields.
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) {
-        const int bit = (m_data[m_pos] >> (7 - m_bitPos)) & 1;
-        v = (v << 1) | static_cast<std::uint64_t>(bit);
-        if (++m_bitPos == 8) {
+    for (int left = n; left > 0;) {
+        const int avail = 8 - m_bitPos;
+        const int take = avail < left ? avail : left;
+        const unsigned chunk = (m_data[m_pos] >> (avail - take)) & ((1u << take) - 1);
+        v = (v << take) | chunk;
+        left -= take;
+        m_bitPos += take;
+        if (m_bitPos == 8) {
             m_bitPos = 0;
             ++m_pos;
         }

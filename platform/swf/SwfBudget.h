@@ -24,9 +24,22 @@ public:
         return true;
     }
     [[nodiscard]] bool takeString(const std::string& s) { return take(s.size()); }
-    /// Appends `item` to `v` when its own size and `extra` heap bytes fit.
+    /// Makes room in `v` for one more item and `extra` heap bytes of it, paying for what the
+    /// vector's storage grows by (it doubles, as the vector itself would).
+    template <class T> [[nodiscard]] bool room(std::vector<T>& v, std::size_t extra = 0) {
+        if (v.size() < v.capacity()) {
+            return take(extra);
+        }
+        const std::size_t next = v.capacity() == 0 ? 1 : 2 * v.capacity();
+        if (!take((next - v.capacity()) * sizeof(T) + extra)) {
+            return false;
+        }
+        v.reserve(next);
+        return true;
+    }
+    /// Appends `item` to `v` when the room for it fits.
     template <class T> [[nodiscard]] bool push(std::vector<T>& v, T item, std::size_t extra = 0) {
-        if (!take(sizeof(T) + extra)) {
+        if (!room(v, extra)) {
             return false;
         }
         v.push_back(std::move(item));

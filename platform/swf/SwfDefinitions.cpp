@@ -94,14 +94,11 @@ void readFont1Glyphs(std::span<const std::uint8_t> data, Font& font, Budget& bud
         offsets.push_back(r.u16());
     }
     offsets.push_back(data.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        Glyph g;
+    for (std::size_t i = 0; i < count && budget.room(font.glyphs); ++i) {
+        Glyph& g = font.glyphs.emplace_back();
         if (offsets[i] <= offsets[i + 1] && offsets[i + 1] <= data.size()) {
             ByteReader gr(data.subspan(offsets[i], offsets[i + 1] - offsets[i]));
             g.edges = readGlyphShape(gr, budget);
-        }
-        if (!budget.push(font.glyphs, std::move(g))) {
-            return;
         }
     }
 }
@@ -139,13 +136,13 @@ void readFont23(std::span<const std::uint8_t> data, Font& font, Budget& budget) 
         offsets.push_back(tableAt + offset()); // the last one is the code table's
     }
     for (std::size_t i = 0; i < count; ++i) {
-        Glyph g;
+        if (!budget.room(font.glyphs)) {
+            return;
+        }
+        Glyph& g = font.glyphs.emplace_back();
         if (offsets[i] <= offsets[i + 1] && offsets[i + 1] <= data.size()) {
             ByteReader gr(data.subspan(offsets[i], offsets[i + 1] - offsets[i]));
             g.edges = readGlyphShape(gr, budget);
-        }
-        if (!budget.push(font.glyphs, std::move(g))) {
-            return;
         }
     }
     if (offsets[count] > data.size()) {
@@ -240,6 +237,9 @@ std::optional<StaticText> readText(int version, ByteReader& r, Budget& budget) {
             state.height = r.u16();
         }
         const int count = r.u8();
+        if (!budget.room(text.records)) {
+            break;
+        }
         TextRecord record = state;
         record.x = static_cast<std::int32_t>(x);
         for (int i = 0; i < count; ++i) {
@@ -253,9 +253,7 @@ std::optional<StaticText> readText(int version, ByteReader& r, Budget& budget) {
                                          std::numeric_limits<std::int32_t>::max());
         }
         r.alignBits();
-        if (!budget.push(text.records, std::move(record))) {
-            break;
-        }
+        text.records.push_back(std::move(record));
     }
     return text;
 }
@@ -356,8 +354,11 @@ ButtonCharacter readButton(int version, std::span<const std::uint8_t> body, Budg
     if (version < 2) {
         // DefineButton's one action list runs when the button is released over it.
         ButtonAction a;
+        if (!budget.room(button.actions)) {
+            return button;
+        }
         a.actions = readActions(r, budget);
-        if (!a.actions.empty() && budget.take(sizeof a)) {
+        if (!a.actions.empty()) {
             button.actions.push_back(std::move(a));
         }
         return button;
@@ -375,12 +376,12 @@ ButtonCharacter readButton(int version, std::span<const std::uint8_t> body, Budg
         ByteReader ar(body.subspan(at + 4, end - (at + 4)));
         ButtonAction a;
         a.conditions = static_cast<std::uint16_t>(low | ((high & 0x01) << 8));
+        if (!budget.room(button.actions)) {
+            break;
+        }
         a.actions = readActions(ar, budget);
         // Conditions of key presses alone never run here.
         if (a.conditions != 0 && !a.actions.empty()) {
-            if (!budget.take(sizeof a)) {
-                break;
-            }
             button.actions.push_back(std::move(a));
         }
         if (size == 0) {

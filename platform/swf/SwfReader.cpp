@@ -217,6 +217,8 @@ private:
     bool readTimeline(ByteReader& r, TimelineRead& tl, int depth);
     bool tag(const TagHeader& t, TimelineRead& tl, int depth);
     bool defineSprite(std::span<const std::uint8_t> body, int depth);
+    /// Whether character `id` is new and its own cost fits: then its records may be read.
+    bool mayDefine(std::uint16_t id);
     void define(std::uint16_t id, Character&& c);
     template <class T> T* character(std::uint16_t id);
     void defineSound(ByteReader& r);
@@ -269,7 +271,7 @@ bool Parser::run(std::span<const std::uint8_t> body) {
 
 bool Parser::readTimeline(ByteReader& r, TimelineRead& tl, int depth) {
     auto& frames = tl.timeline.frames;
-    (void)m_budget.take(sizeof(SwfFrame)); // a timeline has a frame even when nothing fits
+    (void)m_budget.room(frames); // a timeline has a frame even when nothing fits
     frames.emplace_back();
     while (!r.atEnd() && !m_budget.spent()) {
         auto t = nextTag(r);
@@ -298,11 +300,13 @@ bool Parser::readTimeline(ByteReader& r, TimelineRead& tl, int depth) {
     return true;
 }
 
+bool Parser::mayDefine(std::uint16_t id) {
+    // The first definition of an id stands; a later one is a hostile or broken file's. The
+    // character is paid for first, so that records cut at the cap still leave it standing.
+    return !m_content.characters.contains(id) && m_budget.take(sizeof(Character) + kNodeBytes);
+}
+
 void Parser::define(std::uint16_t id, Character&& c) {
-    // The first definition of an id stands; a later one is a hostile or broken file's.
-    if (m_content.characters.contains(id) || !m_budget.take(sizeof(Character) + kNodeBytes)) {
-        return;
-    }
     m_content.characters.emplace(id, std::move(c));
 }
 
@@ -328,8 +332,12 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         break;
     case TagCode::FrameLabel: {
         std::string label = r.cstring();
-        // A second label on a frame replaces the first.
-        if (!r.failed() && m_budget.takeString(label)) {
+        // A second label on a frame replaces the first. The main timeline's labels are kept
+        // twice (in the movie's own list too).
+        const std::size_t copies = depth == 0 ? 2 : 1;
+        if (!r.failed() &&
+            m_budget.take(copies * label.size() +
+                          (depth == 0 ? 2 * sizeof(std::pair<int, std::string>) : 0))) {
             frame.label = std::move(label);
         }
         break;
@@ -341,8 +349,12 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::StartSound2: {
         const std::uint16_t id = code == TagCode::StartSound ? r.u16() : 0;
         std::string name = code == TagCode::StartSound2 ? r.cstring() : std::string{};
+        // The main timeline's starts are listed again in the movie's own list.
+        if (!m_budget.room(frame.sounds, depth == 0 ? 2 * sizeof(SwfFrameSound) : 0)) {
+            break;
+        }
         if (auto start = soundStart(id, std::move(name), r)) {
-            (void)m_budget.push(frame.sounds, std::move(*start));
+            frame.sounds.push_back(std::move(*start));
         }
         break;
     }
@@ -352,7 +364,8 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         break;
     case TagCode::SoundStreamHead:
     case TagCode::SoundStreamHead2:
-        if (!tl.stream.headSeen && t.body.size() >= 4) {
+        if (!tl.stream.headSeen && t.body.size() >= 4 &&
+            m_budget.take(2 * sizeof(SwfSound) + (depth == 0 ? 2 * sizeof(SwfFrameSound) : 0))) {
             r.u8(); // playback hints; the stream's own format below is what is stored
             tl.stream.layout = layoutFrom(r.u8());
             tl.stream.headSeen = true;
@@ -373,6 +386,9 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::DefineShape3:
     case TagCode::DefineShape4: {
         const std::uint16_t id = r.u16();
+        if (r.failed() || !mayDefine(id)) {
+            break;
+        }
         const int version = code == TagCode::DefineShape    ? 1
                             : code == TagCode::DefineShape2 ? 2
                             : code == TagCode::DefineShape3 ? 3
@@ -385,7 +401,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::DefineMorphShape:
     case TagCode::DefineMorphShape2: {
         const std::uint16_t id = r.u16();
-        if (r.failed()) {
+        if (r.failed() || !mayDefine(id)) {
             break;
         }
         if (auto m = readMorphShape(t.body.subspan(2), code == TagCode::DefineMorphShape ? 1 : 2,
@@ -407,7 +423,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::DefineBitsLossless:
     case TagCode::DefineBitsLossless2: {
         const std::uint16_t id = r.u16();
-        if (r.failed()) {
+        if (r.failed() || !mayDefine(id)) {
             break;
         }
         if (auto bitmap = readBitmap(t.code, r, m_jpegTables, m_budget)) {
@@ -419,7 +435,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::DefineFont2:
     case TagCode::DefineFont3: {
         const std::uint16_t id = r.u16();
-        if (r.failed()) {
+        if (r.failed() || !mayDefine(id)) {
             break;
         }
         const int version = code == TagCode::DefineFont ? 1 : code == TagCode::DefineFont2 ? 2 : 3;
@@ -435,6 +451,9 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::DefineText:
     case TagCode::DefineText2: {
         const std::uint16_t id = r.u16();
+        if (r.failed() || !mayDefine(id)) {
+            break;
+        }
         if (auto text = readText(code == TagCode::DefineText ? 1 : 2, r, m_budget)) {
             define(id, std::move(*text));
         }
@@ -442,6 +461,9 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     }
     case TagCode::DefineEditText: {
         const std::uint16_t id = r.u16();
+        if (r.failed() || !mayDefine(id)) {
+            break;
+        }
         if (auto text = readEditText(r, m_budget)) {
             define(id, std::move(*text));
         }
@@ -450,7 +472,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
     case TagCode::DefineButton:
     case TagCode::DefineButton2: {
         const std::uint16_t id = r.u16();
-        if (r.failed()) {
+        if (r.failed() || !mayDefine(id)) {
             break;
         }
         define(id, readButton(code == TagCode::DefineButton ? 1 : 2, t.body.subspan(2), m_budget));
@@ -495,29 +517,35 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         break;
     }
     case TagCode::DoAction: {
+        if (!m_budget.room(frame.actions)) {
+            break;
+        }
         ActionList actions = readActions(r, m_budget);
         if (!actions.empty()) {
-            (void)m_budget.push(frame.actions, std::move(actions));
+            frame.actions.push_back(std::move(actions));
         }
         break;
     }
     case TagCode::DoInitAction: {
         const std::uint16_t id = r.u16();
+        if (r.failed() || (!m_content.initActions.contains(id) &&
+                           !m_budget.take(sizeof(ActionList) + kNodeBytes))) {
+            break;
+        }
         ActionList actions = readActions(r, m_budget);
-        if (r.failed() || actions.empty()) {
+        if (actions.empty()) {
             break;
         }
-        auto [it, fresh] = m_content.initActions.try_emplace(id);
-        if (fresh && !m_budget.take(sizeof(ActionList) + kNodeBytes)) {
-            m_content.initActions.erase(it);
-            break;
-        }
-        it->second.insert(it->second.end(), std::make_move_iterator(actions.begin()),
-                          std::make_move_iterator(actions.end()));
+        ActionList& all = m_content.initActions[id];
+        all.insert(all.end(), std::make_move_iterator(actions.begin()),
+                   std::make_move_iterator(actions.end()));
         break;
     }
     case TagCode::DefineVideoStream: {
         const std::uint16_t id = r.u16();
+        if (r.failed() || !mayDefine(id)) {
+            break;
+        }
         VideoStream v;
         v.frameCount = r.u16();
         v.width = r.u16();
@@ -536,9 +564,9 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
         VideoFrameData f;
         f.frame = r.u16();
         const auto data = r.bytes(r.remaining());
-        if (stream && !r.failed() && m_budget.take(data.size())) {
+        if (stream && !r.failed() && m_budget.room(stream->frames, data.size())) {
             f.data.assign(data.begin(), data.end());
-            (void)m_budget.push(stream->frames, std::move(f));
+            stream->frames.push_back(std::move(f));
         }
         break;
     }
@@ -564,7 +592,7 @@ bool Parser::defineSprite(std::span<const std::uint8_t> body, int depth) {
     ByteReader r(body);
     const std::uint16_t id = r.u16();
     const std::uint16_t declared = r.u16();
-    if (r.failed()) {
+    if (r.failed() || !mayDefine(id)) {
         return true;
     }
     TimelineRead tl;
@@ -589,7 +617,7 @@ void Parser::defineSound(ByteReader& r) {
     sound.id = id;
     sound.name = "sound " + std::to_string(id);
     if (SoundDecoder::decode(layout, r.bytes(r.remaining()), sound, m_soundBudget) &&
-        m_budget.take(sizeof(SwfSound) + kNodeBytes)) {
+        m_budget.room(m_movie.sounds, kNodeBytes)) {
         m_soundById[id] = m_movie.sounds.size();
         m_movie.sounds.push_back(std::move(sound));
     }
@@ -598,7 +626,7 @@ void Parser::defineSound(ByteReader& r) {
 std::optional<SoundStart> Parser::soundStart(std::uint16_t id, std::string name, ByteReader& r) {
     SoundStart start;
     start.info = readSoundInfo(r, m_budget);
-    if (r.failed() || !m_budget.take(sizeof(SoundRef) + name.size())) {
+    if (r.failed() || !m_budget.room(m_refs, name.size())) {
         return std::nullopt;
     }
     start.sound = m_refs.size();
@@ -666,7 +694,7 @@ void Parser::finishStream(TimelineRead& tl) {
             ok = ok && SoundDecoder::decode(layout, stream.blocks[i], sound, m_soundBudget);
         }
     }
-    if (ok && !sound.samples.empty() && m_budget.take(sizeof(SwfSound))) {
+    if (ok && !sound.samples.empty()) {
         tl.timeline.streamSound = m_movie.sounds.size();
         tl.timeline.streamFirstFrame = stream.firstFrame;
         m_movie.sounds.push_back(std::move(sound));
@@ -726,15 +754,15 @@ void Parser::keepLegacyFields() {
     for (std::size_t i = 0; i < main.frames.size(); ++i) {
         const int frame = static_cast<int>(i) + 1;
         const SwfFrame& f = main.frames[i];
-        if (f.label && m_budget.take(sizeof(std::pair<int, std::string>) + f.label->size())) {
+        // Paid for when their records were read.
+        if (f.label) {
             m_movie.labels.emplace_back(frame, *f.label);
         }
-        if (main.streamSound && main.streamFirstFrame == frame &&
-            m_budget.take(sizeof(SwfFrameSound))) {
+        if (main.streamSound && main.streamFirstFrame == frame) {
             m_movie.frameSounds.push_back({frame, *main.streamSound});
         }
         for (const SoundStart& s : f.sounds) {
-            if (!s.info.stop && m_budget.take(sizeof(SwfFrameSound))) {
+            if (!s.info.stop) {
                 m_movie.frameSounds.push_back({frame, s.sound});
             }
         }

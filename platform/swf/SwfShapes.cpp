@@ -254,7 +254,7 @@ public:
 
     bool newStyles(ByteReader& r, int& fillBits, int& lineBits) override {
         ShapeStyleGroup g;
-        if (!m_budget.take(sizeof g) || !readStyles(r, m_version, g, m_budget)) {
+        if (!m_budget.room(m_shape.groups) || !readStyles(r, m_version, g, m_budget)) {
             return false;
         }
         const std::uint8_t bits = r.u8();
@@ -396,7 +396,7 @@ std::optional<Shape> readShape(ByteReader& r, int version, Budget& budget) {
         r.u8();      // winding and stroke-scaling hints
     }
     ShapeStyleGroup first;
-    if (!budget.take(sizeof first) || !readStyles(r, version, first, budget)) {
+    if (!budget.room(shape.groups) || !readStyles(r, version, first, budget)) {
         return std::nullopt;
     }
     shape.groups.push_back(std::move(first));

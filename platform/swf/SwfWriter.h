@@ -53,6 +53,9 @@ struct PlaceExtras {
 
 /// A sound by its character id, with its start record (for button sounds).
 struct SoundRef {
+    SoundRef() = default;
+    SoundRef(std::uint16_t soundId, SoundInfo start = {}) : id(soundId), info(std::move(start)) {}
+
     std::uint16_t id = 0;
     SoundInfo info;
 };
