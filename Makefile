@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz fuzz-smoke format screenshots clean
+.PHONY: deps configure build run test bench fuzz-smoke sanitized-tests format screenshots clean
 
 deps:
 	./scripts/install-deps
@@ -28,10 +28,12 @@ run: build
 	./$(BUILD)/tools/orvid
 endif
 
-# The fuzz run comes first so that the test runner's summary closes the output.
+# The suite, then the fuzz run and the suite again under the sanitizers, each of those two in a
+# build of its own and printing one line (their logs lie in their build folders).
 test: build
-	@$(MAKE) --no-print-directory fuzz-smoke
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory sanitized-tests
 
 # The movie reader under libFuzzer for about 30 seconds, in a clang build of its own, seeded
 # with the test writer's movies; any crash or sanitizer report fails. It prints one line; its
@@ -40,6 +42,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 fuzz-smoke: deps
 	@JOBS=$(JOBS) ./scripts/fuzz-smoke $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The whole suite under AddressSanitizer and LeakSanitizer: any leak of the project's code or
+# memory error fails.
+SANITIZE_BUILD ?= build-asan
+sanitized-tests: deps
+	@JOBS=$(JOBS) ./scripts/sanitized-tests $(SANITIZE_BUILD)
 
 bench: build
 	./scripts/run-benchmarks $(BUILD)
@@ -53,4 +61,4 @@ format:
 	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

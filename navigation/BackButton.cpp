@@ -36,7 +36,7 @@ void BackButton::backClick(const Event& /*e*/) {
 }
 
 void BackButton::paint(Painter& painter, const Rect& bounds) const {
-    paintControlFace(painter, bounds, m_colour, m_caption, 0, 24);
+    paintControlFace(painter, bounds, m_colour, m_caption, 0, 24, m_outlined);
 }
 
 } // namespace orvid

@@ -30,6 +30,11 @@ public:
     [[nodiscard]] const std::string& target() const { return m_target; }
     [[nodiscard]] bool resets() const { return m_resets; }
 
+    /// Gives the face a light rim, for a button on a coloured band.
+    void setOutlined(bool outlined) {
+        m_outlined = outlined;
+        invalidate();
+    }
     void paint(Painter& painter, const Rect& bounds) const override;
 
     void backClick(const Event& e);
@@ -39,6 +44,7 @@ private:
     bool m_resets;
     std::string m_caption;
     Color m_colour;
+    bool m_outlined = false;
 };
 
 } // namespace orvid

@@ -5,7 +5,7 @@
 namespace orvid {
 
 void paintControlFace(Painter& painter, const Rect& bounds, Color colour, std::string_view caption,
-                      double lift, double textSize) {
+                      double lift, double textSize, bool outlined) {
     lift = std::clamp(lift, 0.0, 1.0);
     const Color white = Color::rgb(0xFFFFFF);
     const double grow = 4 * lift;
@@ -15,11 +15,13 @@ void paintControlFace(Painter& painter, const Rect& bounds, Color colour, std::s
     // A soft shadow that deepens as the plate lifts.
     painter.fillRect(plate.translated(0, 3 + 3 * lift),
                      Color::rgb(0x000000, static_cast<std::uint8_t>(40 + 40 * lift)), radius);
-    painter.fillRect(plate, colour.mix(white, 0.3 * lift), radius);
-    if (lift > 0) {
-        painter.strokeRect(plate, white.mix(colour, 0.3), 2 + 2 * lift, radius);
+    // Hovered, the plate darkens rather than pales, so that its caption stays as readable.
+    painter.fillRect(plate, colour.mix(Color::rgb(0x000000), 0.18 * lift), radius);
+    if (lift > 0 || outlined) {
+        painter.strokeRect(plate, white, 2 + 2 * lift, radius);
     }
-    painter.text(plate, caption, textSize, white, TextAlign::Center, true);
+    painter.text({plate.x + 6, plate.y, plate.w - 12, plate.h}, caption, textSize, white,
+                 TextAlign::Center, true);
 }
 
 } // namespace orvid

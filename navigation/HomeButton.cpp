@@ -26,7 +26,7 @@ void HomeButton::homeClick(const Event& /*e*/) {
 }
 
 void HomeButton::paint(Painter& painter, const Rect& bounds) const {
-    paintControlFace(painter, bounds, m_colour, m_caption, 0, 24);
+    paintControlFace(painter, bounds, m_colour, m_caption, 0, 24, m_outlined);
 }
 
 } // namespace orvid

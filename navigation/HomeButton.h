@@ -23,6 +23,11 @@ public:
     [[nodiscard]] Values values() const override;
     [[nodiscard]] bool resets() const { return m_resets; }
 
+    /// Gives the face a light rim, for a button on a coloured band.
+    void setOutlined(bool outlined) {
+        m_outlined = outlined;
+        invalidate();
+    }
     void paint(Painter& painter, const Rect& bounds) const override;
 
     void homeClick(const Event& e);
@@ -31,6 +36,7 @@ private:
     bool m_resets;
     std::string m_caption;
     Color m_colour;
+    bool m_outlined = false;
 };
 
 } // namespace orvid

@@ -60,7 +60,7 @@ LinksList::LinksList(const AppSettings& settings) : TimelineClip(1), m_entries(e
         const bool social = n != 1 && n != 4;
         place("web" + std::to_string(n), 1, 1, [r, n, social] {
             auto b = make<Button>(r);
-            b->look().fill = social ? Color::rgb(0x3b5f8f) : Color::rgb(0x2f8f6f);
+            b->look().fill = social ? Color::rgb(0x3b5f8f) : Color::rgb(0x23735a);
             b->look().radius = 12;
             b->look().text = kCaptions[static_cast<std::size_t>(n)];
             b->look().textColor = Color::rgb(0xffffff);

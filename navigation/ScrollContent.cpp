@@ -1,5 +1,7 @@
 #include "navigation/ScrollContent.h"
 
+#include <algorithm>
+
 namespace orvid {
 
 ScrollContent::ScrollContent(double width, std::vector<orvid::Placement> items) : TimelineClip(1) {
@@ -9,15 +11,31 @@ ScrollContent::ScrollContent(double width, std::vector<orvid::Placement> items) 
     }
 }
 
+double ScrollContent::cellWidth(double width, int columns) {
+    columns = std::max(1, columns);
+    return (rowWidth(width) - gap * (columns - 1)) / columns;
+}
+
+double ScrollContent::cellX(double width, int columns, int column) {
+    return inset + column * (cellWidth(width, columns) + gap);
+}
+
 void ScrollContent::frameShown(int /*frame*/) {
-    // Items keep the x their factory gave them; only the rows are laid out here, so that
-    // items of different owners can share one list without knowing of each other.
-    double y = gap / 2;
+    // Items of different owners share one list without knowing of each other: each is set
+    // after the one before.
+    const double right = inset + rowWidth(width()) + 0.5;
+    double x = inset, y = gap, rowHeight = 0;
     for (const auto& child : children()) {
-        child->setPosition(child->x(), y);
-        y += child->height() + gap;
+        if (x > inset && x + child->width() > right) {
+            x = inset;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        child->setPosition(x, y);
+        x += child->width() + gap;
+        rowHeight = std::max(rowHeight, child->height());
     }
-    setSize(width(), y - gap / 2);
+    setSize(width(), y + rowHeight + gap);
 }
 
 } // namespace orvid

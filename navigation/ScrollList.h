@@ -27,8 +27,6 @@ public:
     }
     /// The touch-scroll area on the frame shown.
     [[nodiscard]] std::shared_ptr<TouchScrollArea> area() const;
-    /// The width that items of the list take: the window less a margin for the scroll bar.
-    [[nodiscard]] static double itemWidth(const Rect& bounds) { return bounds.w - 24; }
 
     void paint(Painter& painter, const Rect& bounds) const override;
 

@@ -31,6 +31,27 @@ SlideSequence::SlideSequence(int preFrame, int totalFrames, std::vector<Slide> s
     place("nextt", 1, slideCount, [] { return pageButton(kNext, "Next"); });
     place("pre", 1, 1, [] { return pageButton(kPrevious, "Previous"); });
     place("pree", 2, slideCount, [] { return pageButton(kPrevious, "Previous"); });
+    if (totalFrames > slideCount) {
+        // The closing page leads back into the slides: to the last one, or round to the first.
+        // Its buttons answer from the moment they are made; the page has no script.
+        auto closingButton = [this](const Rect& r, const char* caption, const char* key,
+                                    int slide) {
+            return [this, r, caption, key, slide] {
+                auto b = pageButton(r, caption);
+                b->on(EventType::Click, key, [weak = weak_from_this(), slide](const Event&) {
+                    if (auto self = std::static_pointer_cast<SlideSequence>(weak.lock())) {
+                        self->gotoAndStop(slide);
+                    }
+                });
+                return b;
+            };
+        };
+        const int last = this->totalFrames();
+        place("lastSlide", slideCount + 1, last,
+              closingButton(kPrevious, "Previous", "toLastSlide", slideCount));
+        place("firstSlide", slideCount + 1, last,
+              closingButton(kNext, "First slide", "toFirstSlide", 1));
+    }
     setScript(1, [this] { arm("pre", "preFun", &SlideSequence::preFun); });
     for (int f = 2; f <= slideCount; ++f) {
         setScript(f, [this] { arm("pree", "preFun2", &SlideSequence::preFun2); });
@@ -100,7 +121,8 @@ std::shared_ptr<SlideSequence> SlideSequence::makeA() {
             {"Autism", "Communication, routines and the senses in autism."},
             {"Paralysis", "Mobility, access and independence after paralysis."},
             {"Retardation", "Learning at one's own pace, with patience and support."}},
-        Slide{"Ready to start", "Choose a category from the main screen to open its lessons."});
+        Slide{"Ready to start",
+              "To open the lessons of a category, go back to the main menu and choose Lessons."});
 }
 
 std::shared_ptr<SlideSequence> SlideSequence::makeB() {

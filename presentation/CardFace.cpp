@@ -31,20 +31,23 @@ double CardFace::highlight() const {
 
 void CardFace::paint(Painter& painter, const Rect& b) const {
     const bool sound = m_version == ContentVersion::SoundVersion;
-    const Color accent = sound ? Color::rgb(0x1F6FB2) : Color::rgb(0x2E8B57);
+    const Color accent = versionColour(m_version);
     const Color paper = Color::rgb(0xFFFFFF);
     const double t = std::clamp(highlight(), 0.0, 1.0);
-    // Rolled over, the face fills with the accent colour and its icon grows and turns white.
+    // Rolled over, the face fills with the accent colour and its icon grows and turns white;
+    // at rest its ink is a deep shade of the accent, readable on the pale fill.
     const Color fill = accent.mix(paper, 0.85 - 0.85 * t);
-    const Color ink = accent.mix(paper, t);
+    const Color ink = accent.mix(Color::rgb(0x000000), 0.3).mix(paper, t);
     painter.fillRect(b, fill, 12);
     painter.strokeRect(b, accent, 2 + 2 * t, 12);
-    const double grow = 0.55 + 0.15 * t;
-    const double iconH = b.h * 0.62 * grow / 0.7;
-    const Rect icon{b.x + 6, b.y + 4 + (b.h * 0.68 - iconH) / 2, b.w - 12, iconH};
+    const double labelH = std::max(20.0, b.h * 0.3);
+    const double grow = 0.8 + 0.2 * t;
+    const double room = std::max(0.0, b.h - labelH - 8);
+    const double iconH = room * grow;
+    const Rect icon{b.x + 6, b.y + 4 + (room - iconH) / 2, b.w - 12, iconH};
     drawVersionIcon(painter, m_version, icon, ink, fill, 0.3 + 0.7 * t);
-    painter.text({b.x + 4, b.y + b.h * 0.70, b.w - 8, b.h * 0.28}, sound ? "Sound" : "Sign",
-                 std::max(12.0, b.h * 0.2), ink, TextAlign::Center, t > 0.5);
+    painter.text({b.x + 2, b.y + b.h - labelH - 4, b.w - 4, labelH}, sound ? "Sound" : "Sign",
+                 std::clamp(labelH * 0.7, 16.0, 22.0), ink, TextAlign::Center, false);
 }
 
 } // namespace orvid

@@ -1,5 +1,6 @@
 #include "presentation/CombinedPresentationPanel.h"
 
+#include "platform/timeline/Stage.h"
 #include "presentation/PresentationClip.h"
 #include "presentation/PresentationIcons.h"
 #include "presentation/RestPoint.h"
@@ -10,14 +11,14 @@ namespace orvid {
 
 namespace {
 
-constexpr double kHeader = 44;
+constexpr double kHeader = 56;
 constexpr double kPad = 12;
 
 } // namespace
 
 CombinedPresentationPanel::CombinedPresentationPanel(std::vector<int> soundClips,
                                                      std::vector<int> signClips)
-    : TimelineClip(frameCount) {
+    : TimelineClip(frameCount), m_sound(soundClips), m_sign(signClips) {
     place("rest", 1, 1, [] { return make<RestPoint>(); });
     auto placeItems = [this](const std::vector<int>& clips, int firstFrame,
                              ContentVersion version) {
@@ -27,8 +28,8 @@ CombinedPresentationPanel::CombinedPresentationPanel(std::vector<int> soundClips
                 continue;
             }
             const int frame = firstFrame + i;
-            place("presentation", frame, frame, [this, number, version] {
-                auto clip = make<PresentationClip>(number, version);
+            place("presentation", frame, frame, [this, number, version, item = i + 1] {
+                auto clip = make<PresentationClip>(number, version, item);
                 clip->setBounds(clipArea());
                 return clip;
             });
@@ -36,6 +37,25 @@ CombinedPresentationPanel::CombinedPresentationPanel(std::vector<int> soundClips
     };
     placeItems(soundClips, firstSoundFrame, ContentVersion::SoundVersion);
     placeItems(signClips, firstSignFrame, ContentVersion::SignVersion);
+}
+
+int CombinedPresentationPanel::clipOn(int frame) const {
+    auto at = [](const std::vector<int>& clips, int index) {
+        return index >= 0 && index < itemCount && index < static_cast<int>(clips.size())
+                   ? clips[static_cast<std::size_t>(index)]
+                   : 0;
+    };
+    return frame >= firstSignFrame ? at(m_sign, frame - firstSignFrame)
+                                   : at(m_sound, frame - firstSoundFrame);
+}
+
+void CombinedPresentationPanel::frameShown(int frame) {
+    const int left = m_shownClip;
+    m_shownClip = clipOn(frame);
+    Stage* stage = home();
+    if (left > 0 && left != m_shownClip && stage && stage->services().mixer) {
+        stage->services().mixer->stop(*PresentationClip::soundOf(left));
+    }
 }
 
 DisplayObject::Values CombinedPresentationPanel::values() const {
@@ -66,10 +86,11 @@ void CombinedPresentationPanel::paint(Painter& painter, const Rect& b) const {
         const Rect area = clipArea().translated(b.x, b.y);
         const Rect left{area.x, area.y + area.h * 0.15, area.w / 2, area.h * 0.4};
         const Rect right{area.x + area.w / 2, left.y, area.w / 2, left.h};
-        drawSpeakerIcon(painter, left, Color::rgb(0x1F6FB2), accent.mix(paper, 0.9));
-        drawHandIcon(painter, right, Color::rgb(0x2E8B57));
-        painter.text({area.x, area.y + area.h * 0.62, area.w, 40},
-                     "Tap an item's sound or sign button", 22, accent.mix(Color{}, 0.3));
+        drawSpeakerIcon(painter, left, versionColour(ContentVersion::SoundVersion),
+                        accent.mix(paper, 0.9));
+        drawHandIcon(painter, right, versionColour(ContentVersion::SignVersion));
+        painter.text({area.x, area.y + area.h * 0.6, area.w, area.h * 0.3},
+                     "Tap Sound or Sign on an item to play it here", 22, accent.mix(Color{}, 0.3));
     }
 }
 

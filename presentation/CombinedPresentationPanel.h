@@ -24,8 +24,18 @@ public:
     [[nodiscard]] Values values() const override;
     void paint(Painter& painter, const Rect& bounds) const override;
 
+protected:
+    /// An item's sound ends when the panel leaves its frame, so that quick taps on one item
+    /// after another never pile their sounds up.
+    void frameShown(int frame) override;
+
 private:
     [[nodiscard]] Rect clipArea() const;
+    /// The presentation number on a frame (0: none).
+    [[nodiscard]] int clipOn(int frame) const;
+
+    std::vector<int> m_sound, m_sign;
+    int m_shownClip = 0;
 };
 
 } // namespace orvid

@@ -30,7 +30,9 @@ std::vector<ItemCardConfig> makeCombinedCards() {
 }
 
 constexpr double kCaptionShare = 0.30;
-constexpr double kGap = 6;
+// Between the two buttons and around them: wide enough that a finger meant for one does not
+// land on the other.
+constexpr double kGap = 8;
 
 } // namespace
 
@@ -125,10 +127,10 @@ Rect ItemCard::faceBox(int column) const {
 
 void ItemCard::paint(Painter& painter, const Rect& b) const {
     painter.fillRect(b, Color::rgb(0xFFFFFF), 14);
-    painter.strokeRect(b, Color::rgb(0xB8B2A7), 2, 14);
+    painter.strokeRect(b, Color::rgb(0x8A8478), 2, 14);
     if (!m_caption.empty()) {
         painter.text({b.x + 6, b.y + 2, b.w - 12, b.h * kCaptionShare - 2}, m_caption,
-                     std::clamp(b.h * 0.16, 14.0, 24.0), Color::rgb(0x303030), TextAlign::Center,
+                     std::clamp(b.h * 0.16, 18.0, 24.0), Color::rgb(0x2B2B2B), TextAlign::Center,
                      true);
     }
 }

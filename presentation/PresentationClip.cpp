@@ -1,5 +1,6 @@
 #include "presentation/PresentationClip.h"
 
+#include "platform/services/SoundMixer.h"
 #include "platform/timeline/Stage.h"
 #include "presentation/PresentationIcons.h"
 
@@ -158,9 +159,9 @@ Sound PresentationClip::soundOf(int number) {
     return sound;
 }
 
-PresentationClip::PresentationClip(int number, ContentVersion version)
+PresentationClip::PresentationClip(int number, ContentVersion version, int item)
     : m_number(clampNumber(number)), m_config(kClips[static_cast<std::size_t>(m_number - 1)]),
-      m_version(version) {
+      m_version(version), m_item(item) {
     setTotalFrames(m_config.end);
     addFrameSound(1, soundOf(m_number));
     if (m_config.jump) {
@@ -180,35 +181,49 @@ DisplayObject::Values PresentationClip::values() const {
             {"number", std::to_string(m_number)}};
 }
 
+std::string PresentationClip::title() const {
+    const char* version = m_version == ContentVersion::SoundVersion ? "Sound" : "Sign";
+    return m_item > 0 ? "Item " + std::to_string(m_item) + " \u00B7 " + version : version;
+}
+
+bool PresentationClip::heard() const {
+    const Stage* stage = home();
+    return stage && stage->services().mixer &&
+           stage->services().mixer->isPlaying(*soundOf(m_number));
+}
+
 void PresentationClip::paint(Painter& painter, const Rect& b) const {
     const int f = std::max(1, currentFrame());
     const Color base = hueOf(m_number);
     const Color paper = Color::rgb(0xFFFFFF);
     const Color pale = base.mix(paper, 0.82);
+    const Color ink = base.mix(Color{}, 0.6);
     painter.fillRect(b, pale, 14);
     painter.strokeRect(b, base, 3, 14);
-
-    const std::string title =
-        (m_version == ContentVersion::SoundVersion ? "Sound presentation " : "Sign presentation ") +
-        std::to_string(m_number);
-    painter.text({b.x + 16, b.y + 8, b.w - 32, 34}, title, 22, base.mix(Color{}, 0.45),
-                 TextAlign::Left, true);
+    painter.text({b.x + 16, b.y + 8, b.w - 32, 34}, title(), 22, ink, TextAlign::Left, true);
 
     const Rect stageArea{b.x + 16, b.y + 50, b.w - 32, b.h - 96};
     const double phase = f * 0.21 + m_number;
     if (m_version == ContentVersion::SoundVersion) {
-        // A loudspeaker beside an equaliser whose bars move with every frame.
+        // A loudspeaker beside an equaliser whose bars move with every frame while the sound
+        // is heard; once it was stopped they lie flat and say so.
+        const bool sounding = heard();
         const Rect icon{stageArea.x, stageArea.y, std::min(stageArea.h, stageArea.w * 0.35),
                         stageArea.h};
-        drawSpeakerIcon(painter, icon, base, pale, 1 + (f / 6) % 3);
+        drawSpeakerIcon(painter, icon, sounding ? base : Color::rgb(0x6B6B6B), pale,
+                        sounding ? 1 + (f / 6) % 3 : 0);
         const int bars = 9;
         const double x0 = icon.x + icon.w + 12, w = stageArea.x + stageArea.w - x0;
         const double bw = w / bars;
         for (int i = 0; i < bars; ++i) {
-            const double level = 0.2 + 0.8 * (0.5 + 0.5 * std::sin(phase + i * 0.9));
+            const double level =
+                sounding ? 0.2 + 0.8 * (0.5 + 0.5 * std::sin(phase + i * 0.9)) : 0.06;
             const double h = level * stageArea.h;
             painter.fillRect({x0 + i * bw + 3, stageArea.y + stageArea.h - h, bw - 6, h},
-                             base.mix(paper, 0.25 * (i % 3)), 4);
+                             sounding ? base.mix(paper, 0.25 * (i % 3)) : Color::rgb(0x9A9A9A), 4);
+        }
+        if (!sounding) {
+            painter.text({x0, stageArea.y, w, stageArea.h * 0.7}, "Sound stopped", 20, ink);
         }
     } else {
         // A hand that travels a loop, with a fading trail of where it was.

@@ -20,13 +20,19 @@ struct PresentationClipConfig {
 /// its end frame sends its parent panel to frame 1, halted.
 class PresentationClip : public TimelineClip {
 public:
-    /// The clip of that number (1-based) in presentationClipTable(); the version only chooses
-    /// how it looks. A number outside the table is taken as the nearest one in it.
-    explicit PresentationClip(int number, ContentVersion version = ContentVersion::SoundVersion);
+    /// The clip of that number (1-based) in presentationClipTable(); the version and the item
+    /// it presents (its title; 0 for none) only choose how it looks. A number outside the
+    /// table is taken as the nearest one in it.
+    explicit PresentationClip(int number, ContentVersion version = ContentVersion::SoundVersion,
+                              int item = 0);
 
     [[nodiscard]] std::string kind() const override { return "PresentationClip"; }
     [[nodiscard]] Values values() const override;
     [[nodiscard]] int number() const { return m_number; }
+    /// What the user reads on it: the item and the version ("Item 7 · Sign").
+    [[nodiscard]] std::string title() const;
+    /// Whether its sound still plays; a sound presentation whose sound was stopped shows it.
+    [[nodiscard]] bool heard() const;
     [[nodiscard]] const PresentationClipConfig& config() const { return m_config; }
     void paint(Painter& painter, const Rect& bounds) const override;
 
@@ -39,6 +45,7 @@ private:
     int m_number;
     PresentationClipConfig m_config;
     ContentVersion m_version;
+    int m_item;
 };
 
 /// Every presentation of the application, numbered from 1 in this order: those that play

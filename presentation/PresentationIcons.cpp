@@ -15,6 +15,10 @@ Rect squareIn(const Rect& box) {
 
 } // namespace
 
+Color versionColour(ContentVersion version) {
+    return version == ContentVersion::SoundVersion ? Color::rgb(0x1F6FB2) : Color::rgb(0x237347);
+}
+
 void drawSpeakerIcon(Painter& painter, const Rect& box, Color ink, Color paper, int waves) {
     const Rect q = squareIn(box);
     const double s = q.w;

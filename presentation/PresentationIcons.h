@@ -5,6 +5,9 @@
 
 namespace orvid {
 
+/// The colour that marks a content version: blue for sound, green for sign. It never stands
+/// alone: the version's icon and name go with it.
+[[nodiscard]] Color versionColour(ContentVersion version);
 /// A loudspeaker with `waves` sound waves (0 to 3), fitted into `box`.
 void drawSpeakerIcon(Painter& painter, const Rect& box, Color ink, Color paper, int waves = 2);
 /// An open hand, fitted into `box`; `spread` (0 to 1) fans the fingers out.

@@ -25,8 +25,10 @@ constexpr std::array<PresentationScreen, 11> kScreens{{
     {"Retardation_T01", 3, true, "", 63},
 }};
 
-constexpr int kCombinedColumns = 4;
+// Five columns of five rows leave every card's two buttons well above the size of a finger.
+constexpr int kCombinedColumns = 5;
 constexpr double kGap = 10;
+constexpr double kCombinedPanelWidth = 400;
 
 std::string itemCaption(int item) {
     return "Item " + std::to_string(item);
@@ -94,7 +96,7 @@ std::pair<std::vector<int>, std::vector<int>> combinedPanelClips() {
 
 std::shared_ptr<TimelineClip> makeCombinedPresentationArea(const Rect& bounds) {
     auto area = container(bounds.x, bounds.y, bounds.w, bounds.h);
-    const double panelW = std::min(560.0, bounds.w * 0.45);
+    const double panelW = std::min(kCombinedPanelWidth, bounds.w * 0.4);
     area->place("sv", 1, 1, [panelW, h = bounds.h] {
         auto [sound, sign] = combinedPanelClips();
         auto sv = make<CombinedPresentationPanel>(std::move(sound), std::move(sign));
@@ -106,8 +108,8 @@ std::shared_ptr<TimelineClip> makeCombinedPresentationArea(const Rect& bounds) {
     const auto cards = combinedCardTable();
     const int count = static_cast<int>(cards.size());
     const int rows = (count + kCombinedColumns - 1) / kCombinedColumns;
-    const double gridX = panelW + 2 * kGap, gridW = std::max(0.0, bounds.w - gridX);
-    const double cellW = gridW / kCombinedColumns, cellH = bounds.h / std::max(1, rows);
+    const double gridX = panelW + 2 * kGap, gridW = std::max(0.0, bounds.w - gridX + kGap);
+    const double cellW = gridW / kCombinedColumns, cellH = (bounds.h + kGap) / std::max(1, rows);
     area->place("items", 1, 1, [=] {
         auto items = container(gridX, 0, gridW, bounds.h);
         for (int r = 0; r < rows; ++r) {

@@ -25,9 +25,10 @@ constexpr std::array<PresentationPanelConfig, 10> kPanels{{
     {8, true},
 }};
 
-constexpr double kHeader = 44;
+constexpr double kHeader = 56;
 constexpr double kPad = 12;
-constexpr double kCloseSize = 40;
+constexpr double kCloseWidth = 120;
+constexpr double kCloseHeight = 48;
 
 void stopAllSound(const DisplayObject& o) {
     if (Stage* stage = o.home(); stage && stage->services().mixer) {
@@ -48,8 +49,8 @@ PresentationPanel::PresentationPanel(PresentationPanelConfig config, std::vector
     for (int frame = 2; frame <= m_config.frames; ++frame) {
         const int number = clipOn(frame);
         if (number > 0) {
-            place("presentation", frame, frame, [this, number] {
-                auto clip = make<PresentationClip>(number, m_version);
+            place("presentation", frame, frame, [this, number, frame] {
+                auto clip = make<PresentationClip>(number, m_version, frame - 1);
                 clip->setBounds(clipArea());
                 return clip;
             });
@@ -58,14 +59,16 @@ PresentationPanel::PresentationPanel(PresentationPanelConfig config, std::vector
     if (m_config.closed && m_config.frames >= 2) {
         // One button on every item frame: moving between items keeps the same instance.
         place("closed", 2, m_config.frames, [this] {
-            auto button = make<Button>(
-                Rect{width() - kCloseSize - 6, (kHeader - kCloseSize) / 2, kCloseSize, kCloseSize});
+            auto button = make<Button>(Rect{width() - kCloseWidth - 4, (kHeader - kCloseHeight) / 2,
+                                            kCloseWidth, kCloseHeight});
             Look& l = button->look();
-            l.fill = Color::rgb(0xC0392B);
-            l.ellipse = true;
-            l.text = "\xC3\x97"; // multiplication sign
-            l.textSize = 30;
-            l.textColor = Color::rgb(0xFFFFFF);
+            l.fill = Color::rgb(0xFFFFFF);
+            l.stroke = Color::rgb(0x8A2A20);
+            l.strokeWidth = 2;
+            l.radius = 12;
+            l.text = "\u00D7 Close";
+            l.textSize = 20;
+            l.textColor = Color::rgb(0x8A2A20);
             l.bold = true;
             return button;
         });
@@ -112,23 +115,24 @@ Rect PresentationPanel::clipArea() const {
 
 void PresentationPanel::paint(Painter& painter, const Rect& b) const {
     const bool sound = m_version == ContentVersion::SoundVersion;
-    const Color accent = sound ? Color::rgb(0x1F6FB2) : Color::rgb(0x2E8B57);
+    const Color accent = versionColour(m_version);
     const Color paper = Color::rgb(0xFFFFFF);
     painter.fillRect(b, accent.mix(paper, 0.9), 16);
     painter.strokeRect(b, accent, 3, 16);
     painter.fillRect({b.x, b.y, b.w, kHeader}, accent, 16);
     painter.fillRect({b.x, b.y + kHeader - 16, b.w, 16}, accent);
-    painter.text({b.x + 16, b.y, b.w - 32 - kCloseSize, kHeader}, sound ? "Sound" : "Sign", 24,
+    painter.text({b.x + 16, b.y, b.w - 40 - kCloseWidth, kHeader}, sound ? "Sound" : "Sign", 24,
                  paper, TextAlign::Left, true);
 
     if (currentFrame() <= 1) {
         const Rect area = clipArea().translated(b.x, b.y);
-        const Rect icon{area.x, area.y + area.h * 0.12, area.w, area.h * 0.45};
+        const Rect icon{area.x, area.y + area.h * 0.08, area.w, area.h * 0.45};
         drawVersionIcon(painter, m_version, icon, accent.mix(paper, 0.45), accent.mix(paper, 0.9),
                         0.5);
-        painter.text({area.x, area.y + area.h * 0.62, area.w, 40},
-                     sound ? "Tap an item's sound button" : "Tap an item's sign button", 22,
-                     accent.mix(Color{}, 0.3));
+        painter.text({area.x, area.y + area.h * 0.58, area.w, area.h * 0.4},
+                     sound ? "Tap Sound on an item to hear it here"
+                           : "Tap Sign on an item to see it here",
+                     22, accent.mix(Color{}, 0.3));
     }
 }
 

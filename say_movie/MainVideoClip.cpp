@@ -12,35 +12,46 @@ namespace orvid {
 
 namespace {
 
-constexpr double keyW = 150, keyH = 90, keyGap = 20;
-constexpr double keyY = MainVideoClip::height - MainVideoClip::barHeight + 15;
-constexpr double rowX = (MainVideoClip::width - 3 * keyW - 2 * keyGap) / 2;
-constexpr Rect rewindBox{rowX, keyY, keyW, keyH};
-constexpr Rect pauseBox{rowX + keyW + keyGap, keyY, keyW, keyH};
-constexpr Rect fastforwardBox{rowX + 2 * (keyW + keyGap), keyY, keyW, keyH};
-constexpr Rect replayBox{MainVideoClip::width - keyW - 40, keyY, keyW, keyH};
+constexpr double keyW = 150, keyH = 90, keyGap = 20, edge = 24;
+
+/// Where the keys stand in a clip of that size: the three seek and pause keys in the middle
+/// of the bar, the replay key at its right end, the status at its left.
+struct KeyRow {
+    explicit KeyRow(double width, double height)
+        : y(height - MainVideoClip::barHeight + 15),
+          x((width - 3 * keyW - 2 * keyGap) / 2), rewind{x, y, keyW, keyH}, pause{x + keyW + keyGap,
+                                                                                  y, keyW, keyH},
+          fastforward{x + 2 * (keyW + keyGap), y, keyW, keyH}, replay{width - keyW - edge, y, keyW,
+                                                                      keyH} {}
+    double y, x;
+    Rect rewind, pause, fastforward, replay;
+};
 
 constexpr Color barFill = Color::rgb(0x141c24);
-constexpr Color barText = Color::rgb(0x9fb7cc);
+constexpr Color barText = Color::rgb(0xc9d8e6);
 
 } // namespace
 
-MainVideoClip::MainVideoClip(int stopFrame, int totalFrames, SayScene scene)
+MainVideoClip::MainVideoClip(int stopFrame, int totalFrames, SayScene scene, double width,
+                             double height)
     : TimelineClip(std::max(std::max(1, stopFrame), totalFrames)),
       m_stopFrame(std::clamp(stopFrame, 1, this->totalFrames())), m_scene(std::move(scene)) {
     setSize(width, height);
+    const KeyRow keys(width, height);
+    const Rect pauseBox = keys.pause, rewindBox = keys.rewind;
+    const Rect fastforwardBox = keys.fastforward, replayBox = keys.replay;
     const int last = this->totalFrames();
-    place("btn_pause", 1, last, [] {
+    place("btn_pause", 1, last, [pauseBox] {
         auto toggle = make<PauseToggle>(pauseBox.w, pauseBox.h);
         toggle->setPosition(pauseBox.x, pauseBox.y);
         return toggle;
     });
-    place("btn_fastforward", 1, last, [] {
+    place("btn_fastforward", 1, last, [fastforwardBox] {
         return make<SayButton>(SayButton::Symbol::FastForward, "FAST-FWD", fastforwardBox);
     });
     place("btn_rewind", 1, last,
-          [] { return make<SayButton>(SayButton::Symbol::Rewind, "REWIND", rewindBox); });
-    place("replay_button", 1, last, [] {
+          [rewindBox] { return make<SayButton>(SayButton::Symbol::Rewind, "REWIND", rewindBox); });
+    place("replay_button", 1, last, [replayBox] {
         auto replay = make<ReplayButton>(replayBox.w, replayBox.h);
         replay->setPosition(replayBox.x, replayBox.y);
         return replay;
@@ -165,17 +176,29 @@ void MainVideoClip::PauseMainVideo() {
     play();
 }
 
+bool MainVideoClip::atEnd() const {
+    return !isPlaying() && currentFrame() == m_stopFrame;
+}
+
+std::string MainVideoClip::status() const {
+    if (m_rewindDown > 0) {
+        return "Rewinding";
+    }
+    if (m_fastforwardDown > 0) {
+        return "Fast-forwarding";
+    }
+    if (isPlaying()) {
+        return "Playing";
+    }
+    return atEnd() ? "At the end" : "Paused";
+}
+
 void MainVideoClip::paint(Painter& p, const Rect& b) const {
-    m_scene.paint(p, {b.x, b.y, b.w, b.h - barHeight}, currentFrame(), totalFrames(), m_stopFrame);
+    m_scene.paint(p, {b.x, b.y, b.w, b.h - barHeight}, currentFrame(), m_stopFrame, atEnd());
     const Rect bar{b.x, b.y + b.h - barHeight, b.w, barHeight};
     p.fillRect(bar, barFill);
-    std::string status = isPlaying() ? "playing" : "halted";
-    if (m_rewindDown > 0) {
-        status = "rewinding";
-    } else if (m_fastforwardDown > 0) {
-        status = "fast-forwarding";
-    }
-    p.text({bar.x + 40, bar.y, rowX - 60, bar.h}, status, 22, barText, TextAlign::Left);
+    const KeyRow keys(b.w, b.h);
+    p.text({bar.x + edge, bar.y, keys.x - 2 * edge, bar.h}, status(), 20, barText, TextAlign::Left);
 }
 
 } // namespace orvid

@@ -19,8 +19,10 @@ public:
     /// The step of every held tick after the hold delay, in frames.
     static constexpr std::int32_t stepFrames = 5;
 
-    /// A clip of `totalFrames` frames (at least `stopFrame`) that halts on `stopFrame`.
-    MainVideoClip(int stopFrame, int totalFrames, SayScene scene = {});
+    /// A clip of `totalFrames` frames (at least `stopFrame`) that halts on `stopFrame`, laid
+    /// out in a box of `width` x `height`: the picture above, the controls in a bar below.
+    MainVideoClip(int stopFrame, int totalFrames, SayScene scene = {}, double width = defaultWidth,
+                  double height = defaultHeight);
 
     [[nodiscard]] std::string kind() const override { return "MainVideoClip"; }
     [[nodiscard]] Values values() const override;
@@ -55,12 +57,16 @@ public:
     /// Plays on from the frame shown, exactly as PlayMainVideo (it does not halt).
     void PauseMainVideo();
 
+    /// What the clip is doing, as its control bar says it.
+    [[nodiscard]] std::string status() const;
+    /// Whether it rests on its stop frame: the movie has come to its end.
+    [[nodiscard]] bool atEnd() const;
     /// Draws the movie's picture for the frame shown and the control bar behind the buttons.
     void paint(Painter& painter, const Rect& bounds) const override;
 
-    /// The layout at the stage's logical size.
-    static constexpr double width = 1280;
-    static constexpr double height = 720;
+    /// The layout at the stage's logical size, and the height of the control bar.
+    static constexpr double defaultWidth = 1280;
+    static constexpr double defaultHeight = 720;
     static constexpr double barHeight = 120;
 
 private:

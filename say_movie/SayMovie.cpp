@@ -4,11 +4,13 @@
 
 namespace orvid {
 
-SayMovie::SayMovie(std::string name, int stopFrame, int variant)
+SayMovie::SayMovie(std::string name, int stopFrame, int variant, std::string title, double width,
+                   double height)
     : TimelineClip(1), m_name(std::move(name)) {
-    setSize(MainVideoClip::width, MainVideoClip::height);
-    place("main_video", 1, 1, [title = m_name, stopFrame, variant] {
-        return make<MainVideoClip>(stopFrame, stopFrame + tailFrames, SayScene(title, variant));
+    setSize(width, height);
+    place("main_video", 1, 1, [title = std::move(title), stopFrame, variant, width, height] {
+        return make<MainVideoClip>(stopFrame, stopFrame + tailFrames, SayScene(title, variant),
+                                   width, height);
     });
 }
 

@@ -13,8 +13,10 @@ public:
     /// Frames the main video clip runs on past its stop frame before it comes round again.
     static constexpr int tailFrames = 24;
 
-    /// The movie `name` whose main video clip halts on `stopFrame`; `variant` picks its picture.
-    SayMovie(std::string name, int stopFrame, int variant);
+    /// The movie `name` whose main video clip halts on `stopFrame`; `variant` picks its picture,
+    /// `title` is what the picture calls it, and the movie takes a box of `width` x `height`.
+    SayMovie(std::string name, int stopFrame, int variant, std::string title, double width = 1280,
+             double height = 720);
 
     [[nodiscard]] std::string kind() const override { return "SayMovie"; }
     [[nodiscard]] Values values() const override;

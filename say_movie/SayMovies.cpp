@@ -30,10 +30,24 @@ std::vector<std::string> sayMovieNames() {
     return names;
 }
 
-std::shared_ptr<TimelineClip> makeSayMovie(std::string_view name) {
+std::string sayMovieTitle(std::string_view name) {
+    // "Say_07_S": the number between the underscores, without its leading zero.
+    const auto first = name.find('_'), second = name.find('_', first + 1);
+    if (first == std::string_view::npos || second == std::string_view::npos) {
+        return std::string(name);
+    }
+    std::string_view number = name.substr(first + 1, second - first - 1);
+    while (number.size() > 1 && number.front() == '0') {
+        number.remove_prefix(1);
+    }
+    return "Say movie " + std::string(number);
+}
+
+std::shared_ptr<TimelineClip> makeSayMovie(std::string_view name, double width, double height) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].name == name) {
-            return make<SayMovie>(std::string(name), table[i].stopFrame, static_cast<int>(i));
+            return make<SayMovie>(std::string(name), table[i].stopFrame, static_cast<int>(i),
+                                  sayMovieTitle(name), width, height);
         }
     }
     return nullptr;

@@ -10,6 +10,8 @@ namespace orvid {
 namespace {
 
 constexpr Color ink = Color::rgb(0xf4f7fa);
+// The movies are timed at the stage's usual frame rate.
+constexpr int kFramesPerSecond = 24;
 constexpr Color skin = Color::rgb(0xf1c27d);
 
 // Colours spread around the hue circle so that neighbouring movies look different.
@@ -41,18 +43,25 @@ Color hue(double h, double s, double v) {
     return {c(r), c(g), c(b), 255};
 }
 
+/// A frame number as minutes and seconds of the movie at the stage's 24 frames a second.
+std::string clock(int frame) {
+    const int seconds = (std::max(1, frame) - 1) / kFramesPerSecond;
+    const int s = seconds % 60;
+    return std::to_string(seconds / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+
 } // namespace
 
 SayScene::SayScene(std::string title, int variant)
     : m_title(std::move(title)), m_variant(variant) {}
 
-void SayScene::paint(Painter& p, const Rect& a, int frame, int total, int stop) const {
+void SayScene::paint(Painter& p, const Rect& a, int frame, int stop, bool atEnd) const {
     const double pi = std::numbers::pi;
     const double base = m_variant * 0.382; // golden-ratio steps keep the hues apart
     const Color sky = hue(base, 0.45, 0.35);
     const Color accent = hue(base + 0.5, 0.7, 0.95);
     const Color shirt = hue(base + 0.25, 0.6, 0.8);
-    const double t = frame / 24.0; // seconds at the stage's frame rate
+    const double t = frame / static_cast<double>(kFramesPerSecond);
 
     p.pushClip(a);
     p.fillRect(a, sky);
@@ -98,21 +107,22 @@ void SayScene::paint(Painter& p, const Rect& a, int frame, int total, int stop) 
     p.line(cx - 30, shoulderY + 170, cx - 40, ground, Color::rgb(0x30343c), 22);
     p.line(cx + 30, shoulderY + 170, cx + 40, ground, Color::rgb(0x30343c), 22);
 
-    // Title, frame counter and a time bar with the stop frame marked.
-    p.text({a.x + 30, a.y + 20, a.w - 60, 50}, m_title, 34, ink, TextAlign::Left, true);
-    p.text({a.x + 30, a.y + 20, a.w - 60, 50},
-           "frame " + std::to_string(frame) + " / " + std::to_string(total), 24, ink,
+    // On a dark strip, whatever drifts behind: the title and how far the movie has come, in
+    // time at the stage's frame rate; the frames its clip runs on past the end count as it.
+    const Rect strip{a.x, a.y, a.w, 76};
+    p.fillRect(strip, Color::rgb(0x000000, 150));
+    p.text({a.x + 24, a.y + 12, a.w * 0.6, 52}, m_title, 32, ink, TextAlign::Left, true);
+    const int shown = std::clamp(frame, 1, std::max(1, stop));
+    p.text({a.x + 24, a.y + 12, a.w - 48, 52}, clock(shown) + " / " + clock(stop), 24, ink,
            TextAlign::Right);
     const Rect bar{a.x + 30, a.y + a.h - 26, a.w - 60, 10};
     p.fillRect(bar, sky.mix(Color::rgb(0xffffff), 0.25), 5);
-    if (total > 1) {
-        const double done = (frame - 1) / static_cast<double>(total - 1);
-        p.fillRect({bar.x, bar.y, bar.w * done, bar.h}, accent, 5);
-        const double sx = bar.x + bar.w * (stop - 1) / static_cast<double>(total - 1);
-        p.fillRect({sx - 2, bar.y - 6, 4, bar.h + 12}, ink);
-    }
-    if (frame >= stop) {
-        p.text({a.x, a.y + a.h * 0.86, a.w, 40}, "The end: press PLAY or REPLAY", 26, ink);
+    const double done = stop > 1 ? (shown - 1) / static_cast<double>(stop - 1) : 1.0;
+    p.fillRect({bar.x, bar.y, bar.w * done, bar.h}, accent, 5);
+    if (atEnd) {
+        const Rect note{a.x + a.w * 0.15, a.y + a.h * 0.8 - 26, a.w * 0.7, 48};
+        p.fillRect(note, Color::rgb(0x000000, 170), 12);
+        p.text(note, "The end. Press REPLAY to watch it again.", 24, ink, TextAlign::Center, true);
     }
     p.popClip();
 }

@@ -7,8 +7,8 @@
 namespace orvid {
 
 /// The picture of one Say movie, drawn by the program frame by frame: a signing figure among
-/// moving shapes, with the movie's title, the frame counter and a time bar. Scenes differ only
-/// in their title and variant (colours, gesture rhythm, shapes).
+/// moving shapes, with the movie's title, the time played of the movie's length and a time
+/// bar. Scenes differ only in their title and variant (colours, gesture rhythm, shapes).
 class SayScene {
 public:
     SayScene() = default;
@@ -16,8 +16,10 @@ public:
 
     [[nodiscard]] const std::string& title() const { return m_title; }
     [[nodiscard]] int variant() const { return m_variant; }
-    /// Draws `frame` of a clip of `total` frames whose stop frame is `stop` into `area`.
-    void paint(Painter& painter, const Rect& area, int frame, int total, int stop) const;
+    /// Draws `frame` of a clip whose movie ends on its stop frame `stop` into `area`; frames
+    /// past the stop frame count as its end. `atEnd`: the clip rests there, and the picture
+    /// says how to watch it again.
+    void paint(Painter& painter, const Rect& area, int frame, int stop, bool atEnd) const;
 
 private:
     std::string m_title;

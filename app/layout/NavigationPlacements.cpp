@@ -1,12 +1,12 @@
 #include "app/layout/NavigationPlacements.h"
 
+#include "app/layout/CategoryGrid.h"
 #include "app/layout/ScreenBackdrop.h"
 #include "app/layout/ScreenRegions.h"
 #include "navigation/BackButton.h"
 #include "navigation/ExitButton.h"
 #include "navigation/HomeButton.h"
 #include "navigation/MenuButton.h"
-#include "navigation/ScrollList.h"
 #include "platform/timeline/TextDisplay.h"
 
 namespace orvid {
@@ -26,6 +26,15 @@ Rect gridCell(const Rect& area, int columns, double height, int index) {
     const double w = (area.w - gap * (columns - 1)) / columns;
     const int col = index % columns, row = index / columns;
     return {area.x + col * (w + gap), area.y + row * (height + gap), w, height};
+}
+
+/// An empty cell of a list: what stands there stands on the screen, or nothing does.
+Placement gap(const Rect& box) {
+    return {"gap", [box] {
+                auto spacer = make<DisplayObject>();
+                spacer->setBounds(box);
+                return spacer;
+            }};
 }
 
 Placement briefClip() {
@@ -64,39 +73,50 @@ ScreenContent navigationPlacements(const ScreenEntry& screen) {
         out.onScreen.push_back(briefClip());
     }
 
-    int direct = 0;
-    for (std::string_view target : screen.menu) {
+    auto menuButton = [&screen](std::string_view target, const Rect& box) -> Placement {
         const MenuButtonValues* row = findMenuButton(target);
         const ScreenEntry* to = findScreen(target);
         if (!row || !to) {
-            continue;
+            return {};
         }
-        const std::string name = "to_" + std::string(target);
-        const Color c = categoryColour(to->category);
-        const std::string caption = menuCaption(screen, *to);
-        Rect box;
-        if (row->steps == 3) {
-            box = {8, 0, ScrollList::itemWidth(regions::listWindow) - 8, regions::rowHeight};
-        } else if (screen.list.empty()) {
-            // A screen without a list gives its buttons the middle of the page.
-            const Rect column{regions::content.x + 300, regions::content.y + 60,
-                              regions::content.w - 600, regions::content.h - 60};
-            box = gridCell(column, 1, 116, direct++);
-        } else {
-            box = gridCell(regions::side, 2, regions::rowHeight, direct++);
+        return {"to_" + std::string(target),
+                [t = std::string(target), steps = row->steps, caption = menuCaption(screen, *to),
+                 c = categoryColour(to->category),
+                 box] { return make<MenuButton>(t, steps, caption, c, box); }};
+    };
+    if (const CategoryGrid* grid = categoryGrid(screen.label)) {
+        // Each cell holds the button that stands there, in the list or on the screen; the list
+        // keeps a gap where the screen holds the button, so the two read as one grid.
+        auto& list = out.inList[std::string(screen.list)];
+        for (int r = 0; r < static_cast<int>(grid->rows.size()); ++r) {
+            int column = 0;
+            for (const GridCell& cell : grid->rows[static_cast<std::size_t>(r)]) {
+                const MenuButtonValues* row = findMenuButton(cell.target);
+                if (row && row->steps == 3) {
+                    list.push_back(menuButton(cell.target, grid->cellInList(r, column, cell.span)));
+                } else {
+                    list.push_back(gap(grid->cellInList(r, column, cell.span)));
+                    if (row) {
+                        out.onScreen.push_back(
+                            menuButton(cell.target, grid->cellOnScreen(r, column, cell.span)));
+                    }
+                }
+                column += cell.span;
+            }
         }
-        Placement p{name, [t = std::string(target), steps = row->steps, caption, c, box] {
-                        return make<MenuButton>(t, steps, caption, c, box);
-                    }};
-        if (row->steps == 3) {
-            out.inList[std::string(screen.list)].push_back(std::move(p));
-        } else {
-            out.onScreen.push_back(std::move(p));
+    } else {
+        // A screen without a grid gives its buttons the middle of the page.
+        const Rect column{regions::content.x + 300, regions::content.y + 60,
+                          regions::content.w - 600, regions::content.h - 60};
+        int direct = 0;
+        for (std::string_view target : screen.menu) {
+            out.onScreen.push_back(menuButton(target, gridCell(column, 1, 116, direct++)));
         }
     }
 
+    // On the band the buttons are a deeper shade of it with a light rim.
+    const Color onBand = colour.mix(Color::rgb(0x000000), 0.35);
     const Rect backSlots[] = {regions::backSlot, regions::secondBackSlot};
-    const Color onBand = colour.mix(Color::rgb(0xFFFFFF), 0.22);
     for (std::size_t i = 0; i < screen.back.size() && i < 2; ++i) {
         const BackSlot& b = screen.back[i];
         const ScreenEntry* to = findScreen(b.target);
@@ -104,7 +124,9 @@ ScreenContent navigationPlacements(const ScreenEntry& screen) {
         out.onScreen.push_back(
             {"back_" + std::string(b.target),
              [t = std::string(b.target), r = b.resets, caption, onBand, box = backSlots[i]] {
-                 return make<BackButton>(t, r, caption, onBand, box);
+                 auto button = make<BackButton>(t, r, caption, onBand, box);
+                 button->setOutlined(true);
+                 return button;
              }});
     }
     int tile = 0;
@@ -119,13 +141,16 @@ ScreenContent navigationPlacements(const ScreenEntry& screen) {
     }
     if (screen.home != HomeSlot::Absent) {
         out.onScreen.push_back({"home", [r = screen.home == HomeSlot::Resetting, onBand] {
-                                    return make<HomeButton>(r, "Home", onBand, regions::homeSlot);
+                                    auto button =
+                                        make<HomeButton>(r, "Home", onBand, regions::homeSlot);
+                                    button->setOutlined(true);
+                                    return button;
                                 }});
     }
     if (screen.exit) {
         out.onScreen.push_back(
             {"exit",
-             [] { return make<ExitButton>("Exit", Color::rgb(0xC0392B), regions::homeSlot); }});
+             [] { return make<ExitButton>("Exit", Color::rgb(0xB03A2E), regions::exitSlot); }});
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #include "app/layout/PresentationPlacements.h"
 
+#include "app/layout/CategoryGrid.h"
 #include "app/layout/ScreenRegions.h"
-#include "navigation/ScrollList.h"
+#include "navigation/ScrollContent.h"
+#include "platform/timeline/TextDisplay.h"
 #include "presentation/PresentationLayout.h"
 
 #include <string>
@@ -10,22 +12,25 @@ namespace orvid {
 
 namespace {
 
-// The panels stand one above the other in the side area: sound on top, sign below.
+// The panels stand one above the other beside the cards: sound on top, sign below.
 constexpr double kPanelGap = 14;
-constexpr double kPanelHeight = (regions::side.h - kPanelGap) / 2;
-constexpr Rect kSoundPanel{regions::side.x, regions::side.y, regions::side.w, kPanelHeight};
-constexpr Rect kSignPanel{regions::side.x, regions::side.y + kPanelHeight + kPanelGap,
-                          regions::side.w, kPanelHeight};
 
-// Cards standing on the screen fill the list window from the top; in a list they take its
-// item width.
+// Cards standing on the screen fill the list window from the top; in a list they take the
+// cells of the screen's grid, under a heading that says what they are for.
 constexpr double kCardHeight = 150;
 constexpr double kCardGap = 20;
-constexpr double kListCardHeight = 140;
+constexpr double kListCardHeight = 100;
+constexpr double kHeadingHeight = 30;
 
-Placement panelPlacement(const PresentationScreen& screen, ContentVersion version) {
+Rect panelBox(const Rect& area, bool sound) {
+    const double h = (area.h - kPanelGap) / 2;
+    return {area.x, sound ? area.y : area.y + h + kPanelGap, area.w, h};
+}
+
+Placement panelPlacement(const PresentationScreen& screen, ContentVersion version,
+                         const Rect& area) {
     const bool sound = version == ContentVersion::SoundVersion;
-    return {sound ? "ss" : "vv", [&screen, version, box = sound ? kSoundPanel : kSignPanel] {
+    return {sound ? "ss" : "vv", [&screen, version, box = panelBox(area, sound)] {
                 auto panel = makeScreenPanel(screen, version);
                 panel->setBounds(box);
                 return DisplayObject::Ptr(panel);
@@ -34,6 +39,19 @@ Placement panelPlacement(const PresentationScreen& screen, ContentVersion versio
 
 std::string cardName(const ItemCardConfig& config) {
     return "item" + std::to_string(config.soundFrame - 1);
+}
+
+Placement heading(double width) {
+    return {"itemsHeading", [width] {
+                auto text = make<TextDisplay>("Items: tap Sound or Sign to play one");
+                text->setSize(width, kHeadingHeight);
+                Look& l = text->look();
+                l.textSize = 20;
+                l.bold = true;
+                l.align = TextAlign::Left;
+                l.textColor = Color::rgb(0x2B2B2B);
+                return text;
+            }};
 }
 
 } // namespace
@@ -50,14 +68,18 @@ ScreenContent presentationPlacements(std::string_view screenLabel, const AppSett
     if (!screen) {
         return content;
     }
-    content.onScreen.push_back(panelPlacement(*screen, ContentVersion::SoundVersion));
-    content.onScreen.push_back(panelPlacement(*screen, ContentVersion::SignVersion));
+    const CategoryGrid* grid = categoryGrid(screenLabel);
+    const Rect panels = grid && grid->panels ? *grid->panels : regions::side;
+    content.onScreen.push_back(panelPlacement(*screen, ContentVersion::SoundVersion, panels));
+    content.onScreen.push_back(panelPlacement(*screen, ContentVersion::SignVersion, panels));
 
     const auto configs = screenCardConfigs(*screen);
     if (!screen->list.empty()) {
         // Two containers deep: in the content `vertical` of the screen's own scroll list.
         auto& items = content.inList[std::string(screen->list)];
-        const double width = ScrollList::itemWidth(regions::listWindow);
+        const Rect window = grid ? grid->listWindow : regions::listWindow;
+        items.push_back(heading(ScrollContent::rowWidth(window.w)));
+        const double width = grid ? grid->cellWidth() : ScrollContent::rowWidth(window.w);
         for (const ItemCardConfig& config : configs) {
             items.push_back({cardName(config), [config, width] {
                                  auto card = makeScreenCard(config);

@@ -21,8 +21,8 @@ void ScreenBackdrop::paint(Painter& painter, const Rect& bounds) const {
     if (m_category.empty() || m_category == m_title) {
         painter.text(titleBox, m_title, 40, white, TextAlign::Center, true);
     } else {
-        painter.text({titleBox.x, titleBox.y + 8, titleBox.w, 30}, m_category, 22,
-                     white.mix(m_colour, 0.25), TextAlign::Center, false);
+        painter.text({titleBox.x, titleBox.y + 6, titleBox.w, 30}, m_category, 22, white,
+                     TextAlign::Center, false);
         painter.text({titleBox.x, titleBox.y + 36, titleBox.w, 52}, m_title, 38, white,
                      TextAlign::Center, true);
     }

@@ -1,9 +1,11 @@
 #include "app/layout/ScreenLayout.h"
 
+#include "app/layout/CategoryGrid.h"
 #include "app/layout/ContactPlacements.h"
 #include "app/layout/LessonPlacements.h"
 #include "app/layout/NavigationPlacements.h"
 #include "app/layout/PresentationPlacements.h"
+#include "app/layout/SayPlacements.h"
 #include "app/layout/ScreenRegions.h"
 #include "navigation/ScrollList.h"
 
@@ -20,6 +22,9 @@ void layOutScreens(ScreenController& controller, const AppSettings& settings) {
         content.merge(std::move(lessons));
         content.merge(presentationPlacements(screen.label, settings));
         content.merge(contactPlacements(screen.label, settings));
+        ScreenContent says;
+        says.onScreen = sayPlacements(screen.label);
+        content.merge(std::move(says));
 
         // Depth: the backdrop first, then the list, then what stands on the screen.
         auto it = content.onScreen.begin();
@@ -29,13 +34,15 @@ void layOutScreens(ScreenController& controller, const AppSettings& settings) {
         }
         if (!screen.list.empty()) {
             const std::string name(screen.list);
+            const CategoryGrid* grid = categoryGrid(screen.label);
+            const Rect window = grid ? grid->listWindow : regions::listWindow;
             TimelineClip::Factory factory;
             if (auto v = content.verticals.find(name); v != content.verticals.end()) {
-                factory = [window = regions::listWindow, vertical = v->second] {
+                factory = [window, vertical = v->second] {
                     return make<ScrollList>(window, vertical);
                 };
             } else {
-                factory = [window = regions::listWindow, items = content.inList[name]] {
+                factory = [window, items = content.inList[name]] {
                     return make<ScrollList>(window, items);
                 };
             }

@@ -176,16 +176,17 @@ const ScreenEntry* findScreen(std::string_view label) {
 
 Color categoryColour(ScreenCategory category) {
     switch (category) {
+    // Deep enough that white text on them reads at 5:1 and more.
     case ScreenCategory::Deaf:
-        return Color::rgb(0x1B7FA6);
+        return Color::rgb(0x16698A);
     case ScreenCategory::Blind:
         return Color::rgb(0x6A4C9C);
     case ScreenCategory::Autism:
-        return Color::rgb(0xD9771E);
+        return Color::rgb(0xA8520C);
     case ScreenCategory::Paralysis:
-        return Color::rgb(0x2E8B57);
+        return Color::rgb(0x23734A);
     case ScreenCategory::Retardation:
-        return Color::rgb(0xB8336A);
+        return Color::rgb(0xA62B5E);
     case ScreenCategory::None:
         break;
     }

@@ -48,6 +48,12 @@ std::size_t HeadlessMixer::playingCount() const {
                                                   [now](const Voice& v) { return v.endMs > now; }));
 }
 
+bool HeadlessMixer::isPlaying(const SoundData& sound) const {
+    const double now = static_cast<double>(m_clock.nowMs());
+    return std::any_of(m_voices.begin(), m_voices.end(),
+                       [&](const Voice& v) { return v.sound.get() == &sound && v.endMs > now; });
+}
+
 std::vector<std::string> HeadlessMixer::playingNames() const {
     const double now = static_cast<double>(m_clock.nowMs());
     std::vector<std::string> out;

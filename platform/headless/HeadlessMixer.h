@@ -21,6 +21,7 @@ public:
     void setVolume(double volume) override { m_volume = volume; }
     [[nodiscard]] double volume() const override { return m_volume; }
     [[nodiscard]] std::size_t playingCount() const override;
+    [[nodiscard]] bool isPlaying(const SoundData& sound) const override;
 
     /// The names of the sounds playing now, oldest first.
     [[nodiscard]] std::vector<std::string> playingNames() const;

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlApp.h"
 
+#include "platform/sdl/DeviceKeys.h"
 #include "platform/timeline/DisplayListDrawing.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlPainter.h"
@@ -20,6 +21,8 @@
 namespace orvid {
 
 namespace {
+
+constexpr int kFramesAfterWindowChange = 2;
 
 /// The window, its renderer and the loop that feeds the stage.
 class SdlLoop {
@@ -53,6 +56,9 @@ private:
     std::unique_ptr<Stage> m_stage;
     bool m_active = false;
     bool m_closed = false;
+    // Frames to draw whatever the stage says: after the window changed, the driver may show
+    // the first frame drawn into its old buffer.
+    int m_mustDraw = kFramesAfterWindowChange;
 };
 
 Services SdlLoop::services() {
@@ -100,7 +106,9 @@ int SdlLoop::run(const std::function<DisplayObject::Ptr(Stage&)>& makeRoot) {
             if (now - nextFrame > 4 * frameMs) {
                 nextFrame = now + frameMs;
             }
-            if (!quit()) {
+            // Only a stage that changed is drawn again; an idle window costs next to nothing.
+            if (!quit() && (m_stage->takeChanged() || m_mustDraw > 0)) {
+                m_mustDraw = std::max(0, m_mustDraw - 1);
                 draw();
             }
             continue;
@@ -158,7 +166,7 @@ void SdlLoop::handle(const SDL_Event& e) {
         m_closed = true;
         break;
     case SDL_KEYDOWN:
-        if (!e.key.repeat) {
+        if (isDeviceKeyPress(e.key)) {
             lifecycle(LifecycleEvent::KeyDown);
         }
         break;
@@ -175,6 +183,10 @@ void SdlLoop::handle(const SDL_Event& e) {
             setActive(false);
         } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
             m_stage->pointerGone();
+        } else {
+            // Shown, exposed, resized, moved to another display: what the window showed may
+            // be gone.
+            m_mustDraw = kFramesAfterWindowChange;
         }
         break;
     // Mouse coordinates arrive in logical units (the renderer maps them); touches also make

@@ -108,4 +108,8 @@ std::string SdlMixer::driverName() const {
     return name ? name : "";
 }
 
+bool SdlMixer::isPlaying(const SoundData& sound) const {
+    return m_voices->isPlaying(sound);
+}
+
 } // namespace orvid

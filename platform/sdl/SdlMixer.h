@@ -26,6 +26,7 @@ public:
     void setVolume(double volume) override;
     [[nodiscard]] double volume() const override;
     [[nodiscard]] std::size_t playingCount() const override;
+    [[nodiscard]] bool isPlaying(const SoundData& sound) const override;
 
     /// Whether an audio device (a real one or the dummy) is open.
     [[nodiscard]] bool open() const { return m_device != 0; }

@@ -69,6 +69,12 @@ std::size_t VoiceMixer::playingCount() const {
     return m_voices.size();
 }
 
+bool VoiceMixer::isPlaying(const SoundData& sound) const {
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_voices.begin(), m_voices.end(),
+                       [&](const Voice& v) { return v.sound.get() == &sound; });
+}
+
 void VoiceMixer::mixVoice(Voice& v, std::size_t frames) {
     const SoundData& d = *v.sound;
     const auto src = static_cast<std::size_t>(d.channels);

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] double volume() const;
     /// How many sounds have samples left to play.
     [[nodiscard]] std::size_t playingCount() const;
+    /// Whether a voice plays these samples.
+    [[nodiscard]] bool isPlaying(const SoundData& sound) const;
     /// Fills `frames` output frames (frames x channels samples); sounds that end are dropped.
     void render(std::int16_t* out, std::size_t frames);
 

@@ -105,8 +105,13 @@ LoadedMovie::LoadedMovie(MovieParts parts)
     m_impl = std::make_unique<Impl>(*this, parts);
     // The sprites move on the application's tick whether the main timeline plays or not.
     on(EventType::EnterFrame, "LoadedMovie.tick", [this](const Event&) {
+        const auto shown = m_impl->player.revision();
         m_impl->syncTime();
         m_impl->player.tick();
+        // The sprites' frames are the movie's own: the stage hears of them only from here.
+        if (m_impl->player.revision() != shown) {
+            invalidate();
+        }
     });
     if (m_impl->player.hasButtons()) {
         setInteractive(true);

@@ -32,6 +32,8 @@ public:
     [[nodiscard]] virtual double volume() const = 0;
     /// How many sounds play now.
     [[nodiscard]] virtual std::size_t playingCount() const = 0;
+    /// Whether these samples play now (a picture can show that its sound was stopped).
+    [[nodiscard]] virtual bool isPlaying(const SoundData& sound) const = 0;
 };
 
 } // namespace orvid

@@ -52,6 +52,7 @@ void DisplayObject::attach(const Ptr& child, std::size_t index) {
     m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->m_parent = this;
     child->adopt(m_home);
+    invalidate();
     // The objects already below the child join the stage with it and hear of it after it;
     // those its start makes below it hear of it as each of them is attached.
     std::vector<Ptr> joining;
@@ -108,6 +109,7 @@ bool DisplayObject::removeChild(const DisplayObject& child) {
     const Ptr removed = *it; // the object hears of its leaving even when only we held it
     removed->m_parent = nullptr;
     m_children.erase(it);
+    invalidate();
     if (removed->m_onStage) {
         setOnStage(*removed, false, 0);
         std::vector<Ptr> leaving{removed};
@@ -147,6 +149,12 @@ Rect DisplayObject::globalBounds() const {
         gy += o->m_y;
     }
     return {gx, gy, m_w, m_h};
+}
+
+void DisplayObject::invalidate() {
+    if (m_home) {
+        m_home->invalidate();
+    }
 }
 
 void DisplayObject::paint(Painter& painter, const Rect& bounds) const {

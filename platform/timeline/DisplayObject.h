@@ -64,19 +64,31 @@ public:
     [[nodiscard]] bool onStage() const { return m_onStage; }
 
     // --- geometry and look ----------------------------------------------------------------
+    // Every setter below that changes what is shown tells the stage (see invalidate()).
     [[nodiscard]] bool visible() const { return m_visible; }
-    void setVisible(bool v) { m_visible = v; }
+    void setVisible(bool v) {
+        if (m_visible != v) {
+            m_visible = v;
+            invalidate();
+        }
+    }
     [[nodiscard]] double x() const { return m_x; }
     [[nodiscard]] double y() const { return m_y; }
     [[nodiscard]] double width() const { return m_w; }
     [[nodiscard]] double height() const { return m_h; }
     void setPosition(double x, double y) {
-        m_x = x;
-        m_y = y;
+        if (m_x != x || m_y != y) {
+            m_x = x;
+            m_y = y;
+            invalidate();
+        }
     }
     void setSize(double w, double h) {
-        m_w = w;
-        m_h = h;
+        if (m_w != w || m_h != h) {
+            m_w = w;
+            m_h = h;
+            invalidate();
+        }
     }
     void setBounds(const Rect& r) {
         setPosition(r.x, r.y);
@@ -86,7 +98,10 @@ public:
     [[nodiscard]] Rect globalBounds() const;
     /// Limits drawing and hit testing of the object and its subtree to a rectangle in the
     /// parent's coordinates (a mask).
-    void setMask(std::optional<Rect> mask) { m_mask = mask; }
+    void setMask(std::optional<Rect> mask) {
+        m_mask = mask;
+        invalidate();
+    }
     [[nodiscard]] const std::optional<Rect>& mask() const { return m_mask; }
     /// Whether the object takes pointer input itself (buttons do).
     [[nodiscard]] bool interactive() const { return m_interactive; }
@@ -100,10 +115,19 @@ public:
     [[nodiscard]] bool childrenInteractive() const { return m_childrenInteractive; }
     void setChildrenInteractive(bool v) { m_childrenInteractive = v; }
 
-    Look& look() { return m_look; }
+    /// The look to change: taking it for writing counts as a change of what is shown.
+    Look& look() {
+        invalidate();
+        return m_look;
+    }
     [[nodiscard]] const Look& look() const { return m_look; }
     /// Draws the object itself (not its children) into `bounds`, its box in stage coordinates.
     virtual void paint(Painter& painter, const Rect& bounds) const;
+    /// Tells the stage that what this object shows has changed, so that the window draws the
+    /// stage again. The setters, frame changes and tree changes call it; a kind whose paint()
+    /// reads state of its own (a movie's picture, a fading bar) calls it when that state
+    /// changes. No effect on an object that was never in a stage's tree.
+    void invalidate();
 
     // --- events ---------------------------------------------------------------------------
     /// Registers a handler under a key; registering a key that is there has no effect.

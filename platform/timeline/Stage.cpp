@@ -127,7 +127,8 @@ DisplayObject::Ptr Stage::hitTest(double x, double y) const {
 void Stage::updateHover(double x, double y) {
     m_px = x;
     m_py = y;
-    auto hit = hitTest(x, y);
+    invalidate();
+    auto hit = m_hoverHeld ? nullptr : hitTest(x, y);
     auto old = m_hover.lock();
     if (hit == old) {
         return;
@@ -201,13 +202,39 @@ void Stage::pointerUp(double x, double y) {
     const bool clicked = m_pressActive && pressed == target;
     const bool withheld = m_clickWithheld;
     m_pressActive = m_clickWithheld = false;
+    // After a scroll the pointer points at something again once it moves.
+    m_hoverHeld = false;
     if (clicked) {
         deliverPath(EventType::Click, target, x, y, withheld);
     }
     flushSounds();
 }
 
+void Stage::cancelClick() {
+    if (!m_pressActive || m_clickWithheld) {
+        return;
+    }
+    m_clickWithheld = true;
+    m_hoverHeld = true;
+    invalidate();
+    if (auto old = m_hover.lock()) {
+        m_hover.reset();
+        old->dispatch(Event{EventType::RollOut, old.get(), m_px, m_py});
+        old->dispatch(Event{EventType::PointerLeave, old.get(), m_px, m_py});
+    }
+}
+
+DisplayObject::Ptr Stage::pressedTarget() const {
+    auto pressed = m_pressed.lock();
+    if (!m_pressActive || m_clickWithheld || !pressed || pressed != m_hover.lock() ||
+        !pressed->onStage()) {
+        return nullptr;
+    }
+    return pressed;
+}
+
 void Stage::pointerGone() {
+    invalidate();
     if (auto old = m_hover.lock()) {
         m_hover.reset();
         old->dispatch(Event{EventType::RollOut, old.get(), m_px, m_py});
@@ -220,6 +247,7 @@ void Stage::deliver(EventType type, DisplayObject& target) {
     if (quitRequested()) {
         return;
     }
+    invalidate();
     auto t = target.shared_from_this();
     Rect b = target.globalBounds();
     const double x = b.x + b.w / 2, y = b.y + b.h / 2;
@@ -292,6 +320,7 @@ void Stage::runTimers() {
         }
         fn();
         (void)id;
+        invalidate();
         flushSounds();
     }
 }
@@ -312,6 +341,7 @@ void Stage::runPosted() {
     while (!quitRequested() && m_services.events->pop(task)) {
         task();
         task = nullptr;
+        invalidate();
         flushSounds();
     }
 }

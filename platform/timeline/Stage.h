@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvid {
@@ -36,6 +37,7 @@ public:
     Stage& operator=(const Stage&) = delete;
 
     [[nodiscard]] Services& services() { return m_services; }
+    [[nodiscard]] const Services& services() const { return m_services; }
     [[nodiscard]] const Clock& clock() const { return m_clock; }
     [[nodiscard]] int frameRate() const { return m_frameRate; }
     [[nodiscard]] int frameMs() const { return 1000 / m_frameRate; }
@@ -70,8 +72,12 @@ public:
     /// ancestors; its release is still delivered, and the screen-wide listeners still hear the
     /// click, for a tap is a tap wherever it lands. A control that takes the gesture over (a
     /// list that starts scrolling, or that the press stops) calls this, at the latest from a
-    /// listener of the release.
-    void cancelClick() { m_clickWithheld = true; }
+    /// listener of the release. The object under the pointer rolls out, and nothing rolls over
+    /// until the pointer is let go: what passes under a scrolling finger is not pointed at.
+    void cancelClick();
+    /// The object pressed now: the press began on it, the pointer is still over it and no
+    /// control took the gesture over. Null otherwise. Drawing shows it as pressed.
+    [[nodiscard]] DisplayObject::Ptr pressedTarget() const;
     /// The topmost visible interactive object at a point, or null.
     [[nodiscard]] DisplayObject::Ptr hitTest(double x, double y) const;
 
@@ -108,6 +114,15 @@ public:
                     SoundPlayOptions options = {});
     void flushSounds();
 
+    // --- what the window must draw again -------------------------------------------------
+    /// Marks the stage as changed. Objects call it through DisplayObject::invalidate(); the
+    /// stage itself marks every pointer event, timer and posted event that ran.
+    void invalidate() { m_changed = true; }
+    /// Whether anything changed since the last takeChanged() (true before the first).
+    [[nodiscard]] bool changed() const { return m_changed; }
+    /// Returns whether anything changed and clears the mark: a window draws when it is true.
+    bool takeChanged() { return std::exchange(m_changed, false); }
+
     [[nodiscard]] bool quitRequested() const {
         return m_services.lifecycle && m_services.lifecycle->quitRequested();
     }
@@ -143,6 +158,9 @@ private:
     std::weak_ptr<DisplayObject> m_pressed;
     bool m_pressActive = false;
     bool m_clickWithheld = false;
+    // Set while a control has taken the gesture over: the pointer rolls over nothing.
+    bool m_hoverHeld = false;
+    bool m_changed = true;
     double m_px = -1, m_py = -1;
     std::map<TimerId, Timer> m_timers;
     TimerId m_nextTimer = 1;

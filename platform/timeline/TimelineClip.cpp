@@ -113,6 +113,7 @@ void TimelineClip::enterFrame(int frame) {
     const std::uint64_t entry = ++m_entries;
     const int old = m_current;
     m_current = frame;
+    invalidate();
 
     // A nested go-to (from a child's frame-1 script, say) enters another frame while we are
     // here: that entry has done all the work, so this one stops.

@@ -1,8 +1,11 @@
+#include "app/layout/SayPlacements.h"
 #include "app/layout/ScreenTable.h"
 #include "navigation/BackButton.h"
 #include "navigation/HomeButton.h"
 #include "navigation/MenuButton.h"
 #include "navigation/ScrollList.h"
+#include "say_movie/SayMovieShelf.h"
+#include "say_movie/SayMovies.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,12 +142,14 @@ TEST(ScreenLayout, PlacesEachMenuButtonOnceAndEveryButtonConfigurationOfTheTable
     EXPECT_EQ(census.lists, 6);
 }
 
+// A menu button standing on the screen may take a cell of the grid that the screen's list
+// leaves free; it never lies over anything else, the list's own items included.
 TEST(ScreenLayout, ControlsOnAScreenStayInsideItAndDoNotOverlap) {
     AppRig app;
     const Rect screen{0, 0, 1280, 720};
     for (const auto& label : allLabels()) {
         app.show(label);
-        std::vector<Rect> boxes;
+        std::vector<std::pair<Rect, std::string>> boxes;
         for (const auto& child : app.controller->children()) {
             const std::string kind = child->kind();
             if (kind == "ScreenBackdrop") {
@@ -152,12 +157,85 @@ TEST(ScreenLayout, ControlsOnAScreenStayInsideItAndDoNotOverlap) {
             }
             const Rect box = child->globalBounds();
             EXPECT_EQ(box.intersect(screen), box) << label << "/" << child->name();
-            for (const Rect& other : boxes) {
-                EXPECT_TRUE(box.intersect(other).empty()) << label << "/" << child->name();
+            for (const auto& [other, otherKind] : boxes) {
+                const bool gridCell = (kind == "MenuButton" && otherKind == "ScrollList") ||
+                                      (kind == "ScrollList" && otherKind == "MenuButton");
+                if (!gridCell) {
+                    EXPECT_TRUE(box.intersect(other).empty()) << label << "/" << child->name();
+                }
             }
-            boxes.push_back(box);
+            boxes.emplace_back(box, kind);
+            if (kind == "ScrollList") {
+                for (const auto& item : static_cast<ScrollList&>(*child).vertical()->children()) {
+                    if (item->kind() != "DisplayObject") {
+                        boxes.emplace_back(item->globalBounds(), item->kind());
+                    }
+                }
+            }
         }
     }
+}
+
+// A double tap on a control that leads to `main`: the second tap lands where the control stood,
+// on whatever `main` shows there, and never quits.
+TEST(ScreenLayout, TheSecondTapOfADoubleTapThatLeadsToMainNeverQuits) {
+    int doubleTaps = 0;
+    for (const auto& label : allLabels()) {
+        AppRig app;
+        app.show(label);
+        for (const auto& kind : {"HomeButton", "BackButton"}) {
+            for (const auto& control : findKind(app.controller, kind)) {
+                if (valueOf(*control, "target") != "main") {
+                    continue;
+                }
+                const Rect box = control->globalBounds();
+                const double x = box.x + box.w / 2, y = box.y + box.h / 2;
+                AppRig again;
+                again.show(label);
+                for (int tap = 0; tap < 2; ++tap) {
+                    again.t.stage.pointerDown(x, y);
+                    again.t.stage.pointerUp(x, y);
+                }
+                EXPECT_FALSE(again.t.platform.lifecycle.quitRequested()) << label << " " << kind;
+                EXPECT_EQ(again.controller->currentLabel(), "main") << label << " " << kind;
+                ++doubleTaps;
+            }
+        }
+    }
+    EXPECT_GT(doubleTaps, 40);
+}
+
+// The package's movies in number order fill the six Say and Advices screens that had nothing
+// else to show, four on the first and three on each other; every screen shows more than its
+// header and the way back.
+TEST(ScreenLayout, TheSayMoviesFillTheScreensThatHadNothingToShowAndNoScreenIsEmpty) {
+    AppRig app;
+    std::vector<std::string> shown;
+    std::map<std::string, std::size_t> perScreen;
+    for (const auto& label : allLabels()) {
+        app.show(label);
+        std::size_t content = 0;
+        for (const auto& child : app.controller->children()) {
+            const std::string kind = child->kind();
+            const bool header = kind == "ScreenBackdrop" || kind == "HomeButton" ||
+                                child->name().rfind("back_", 0) == 0;
+            content += header ? 0 : 1;
+        }
+        EXPECT_GT(content, 0u) << label << " shows nothing but its header";
+        for (const auto& shelf : findKind(app.controller, "SayMovieShelf")) {
+            const auto& movies = static_cast<SayMovieShelf&>(*shelf).movies();
+            EXPECT_EQ(movies, sayMoviesOn(label));
+            shown.insert(shown.end(), movies.begin(), movies.end());
+            perScreen[label] = movies.size();
+        }
+    }
+    EXPECT_EQ(shown, sayMovieNames());
+    EXPECT_EQ(perScreen, (std::map<std::string, std::size_t>{{"AutismSay", 4},
+                                                             {"AutismAdvices", 3},
+                                                             {"ParalysisSay", 3},
+                                                             {"ParalysisAdvices", 3},
+                                                             {"RetardationSay", 3},
+                                                             {"RetardationAdvices", 3}}));
 }
 
 TEST(ScreenLayout, EnteringAScreenAgainMakesItsControlsAnewAtRest) {

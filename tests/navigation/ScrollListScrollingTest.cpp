@@ -1,4 +1,5 @@
 #include "navigation/MenuButton.h"
+#include "navigation/ScrollContent.h"
 #include "navigation/ScrollList.h"
 #include "platform/controls/TouchScrollArea.h"
 #include "tests/support/TestStage.h"
@@ -31,7 +32,7 @@ struct TwoListScreen {
                 items.push_back({"to_away" + std::to_string(i), [w = window.w] {
                                      return make<MenuButton>(
                                          "away", 3, "Away", Color::rgb(0x2f6f9f),
-                                         Rect{8, 0, ScrollList::itemWidth({0, 0, w, 0}) - 8, 76});
+                                         Rect{0, 0, ScrollContent::rowWidth(w), 76});
                                  }});
             }
             controller->place(name, 1, 1,

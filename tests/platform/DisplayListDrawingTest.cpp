@@ -1,5 +1,8 @@
 #include "platform/timeline/DisplayListDrawing.h"
 
+#include "platform/timeline/Button.h"
+#include "tests/support/TestStage.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -72,6 +75,41 @@ TEST(DisplayListDrawing, AnObjectDeepInTheTreeStartsFromItsParentsOrigin) {
     RecordingPainter p;
     drawDisplayList(*leaf, p);
     EXPECT_THAT(p.log, ::testing::ElementsAre("clip 110,110,5,5", "fill 111,112,3,4", "unclip"));
+}
+
+// What a finger holds down is marked over its box, its children included, for as long as the
+// press lasts on it; sliding off, a list taking the gesture over and the release end the mark.
+TEST(DisplayListDrawing, TheObjectHeldPressedIsMarkedOverItsSubtreeUntilThePressEnds) {
+    test::TestStage t;
+    auto root = filled({0, 0, 400, 300});
+    auto button = make<Button>(Rect{10, 10, 100, 60});
+    button->addChild(filled({5, 5, 20, 20}));
+    root->addChild(button);
+    t.stage.setRoot(root);
+    RecordingPainter expected;
+    drawPressedMark(expected, {10, 10, 100, 60});
+    auto draws = [&] {
+        RecordingPainter p;
+        drawDisplayList(t.stage.surface(), p);
+        return p.log;
+    };
+    const auto idle = draws();
+    auto marked = idle;
+    marked.insert(marked.end(), expected.log.begin(), expected.log.end());
+
+    t.stage.pointerDown(50, 40);
+    EXPECT_EQ(draws(), marked);
+    t.stage.pointerMove(300, 200);
+    EXPECT_EQ(draws(), idle);
+    t.stage.pointerMove(50, 40);
+    EXPECT_EQ(draws(), marked);
+    t.stage.pointerUp(50, 40);
+    EXPECT_EQ(draws(), idle);
+
+    t.stage.pointerDown(50, 40);
+    t.stage.cancelClick();
+    EXPECT_EQ(draws(), idle);
+    t.stage.pointerUp(50, 40);
 }
 
 } // namespace

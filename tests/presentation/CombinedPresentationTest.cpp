@@ -41,13 +41,14 @@ public:
         auto a = area();
         return a ? a->child<CombinedPresentationPanel>("sv") : nullptr;
     }
-    /// The card of item i (1-based), three containers below the area.
+    /// The card of item i (1-based), three containers below the area, in whichever row.
     [[nodiscard]] std::shared_ptr<ItemCard> card(int item) const {
-        const int row = (item - 1) / 4 + 1;
-        auto items = area()->childByName("items");
-        auto r = items->childByName("row" + std::to_string(row));
-        auto cell = r->childByName("cell" + std::to_string(item));
-        return cell->child<ItemCard>("item");
+        for (const auto& row : area()->childByName("items")->children()) {
+            if (auto cell = row->childByName("cell" + std::to_string(item))) {
+                return cell->child<ItemCard>("item");
+            }
+        }
+        return nullptr;
     }
     void tap(int item, const char* button) { ts.tap(*card(item)->childByName(button)); }
     [[nodiscard]] int stops() const { return ts.platform.mixer.stopAllCount(); }
@@ -120,6 +121,28 @@ TEST(CombinedPresentation, SecondTapDoesNotRestartAndSignFollowsSound) {
     s.tap(5, "btn2");
     EXPECT_EQ(s.sv()->currentFrame(), 30);
     EXPECT_FALSE(clip->parent()) << "the sound presentation left with its frame";
+}
+
+// Quick taps from item to item: each item's sound ends as `sv` leaves its frame, without a
+// global stop, so one presentation is heard at a time, and ss's goes on.
+TEST(CombinedPresentation, AnItemsSoundEndsAsSvLeavesItsFrame) {
+    CombinedStage s;
+    s.controller->child<TimelineClip>("ss")->gotoAndStop(3);
+    s.ts.stage.flushSounds();
+    const int stops = s.stops();
+    for (int item = 1; item <= 22; ++item) {
+        for (const char* button : {"btn1", "btn2"}) {
+            s.tap(item, button);
+            s.ts.ticks(1);
+        }
+    }
+    EXPECT_EQ(s.stops(), stops);
+    const auto clip =
+        std::dynamic_pointer_cast<PresentationClip>(s.sv()->childByName("presentation"));
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(s.ts.platform.mixer.playingNames(),
+              (std::vector<std::string>{PresentationClip::soundName(3),
+                                        PresentationClip::soundName(clip->number())}));
 }
 
 TEST(CombinedPresentation, ArrivalStopsItsSoundAndKeepsItsFrameAndNoResetTouchesIt) {

@@ -153,6 +153,22 @@ TEST(PresentationClip, EndingSilencesTheOtherPanelButLeavesItsFrame) {
     EXPECT_EQ(vvClip->currentFrame(), 10);
 }
 
+// The other panel's arrival silences this one's presentation, which plays on: its title names
+// its item, and its picture tells that its sound was stopped.
+TEST(PresentationClip, ItsTitleNamesTheItemAndItKnowsWhenItsSoundWasStopped) {
+    PresentationStage s;
+    s.goTo(*s.ss(), 3);
+    auto clip = PresentationStage::clipOf(*s.ss());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->title(), "Item 2 \u00B7 Sound");
+    EXPECT_TRUE(clip->heard());
+    s.goTo(*s.vv(), 2);
+    EXPECT_EQ(PresentationStage::clipOf(*s.vv())->title(), "Item 1 \u00B7 Sign");
+    EXPECT_EQ(PresentationStage::clipOf(*s.ss()), clip);
+    EXPECT_FALSE(clip->heard());
+    EXPECT_TRUE(PresentationStage::clipOf(*s.vv())->heard());
+}
+
 TEST(PresentationClip, ClipsWithTheSameEndFrameDifferInTheirStart) {
     for (auto [straight, jumping] : {std::pair{21, 56}, {23, 59}, {25, 60}, {43, 63}}) {
         PresentationClip a(straight), b(jumping);

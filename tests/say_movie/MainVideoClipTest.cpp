@@ -81,6 +81,27 @@ TEST(MainVideoClip, PlaysToItsStopFrameAndRestsThere) {
     EXPECT_EQ(f.frame(), 120);
 }
 
+// What the bar says follows the clip; only resting on its stop frame is the end, not the frames
+// it plays on past it once set going again.
+TEST(MainVideoClip, ItsBarSaysWhatItDoesAndOnlyRestingOnTheStopFrameIsTheEnd) {
+    HoldFixture f(50, 60);
+    EXPECT_EQ(f.clip->status(), "Playing");
+    f.ts.ticks(49);
+    EXPECT_TRUE(f.clip->atEnd());
+    EXPECT_EQ(f.clip->status(), "At the end");
+    f.clip->play();
+    f.ts.ticks(3);
+    EXPECT_FALSE(f.clip->atEnd());
+    EXPECT_EQ(f.clip->status(), "Playing");
+    f.clip->halt();
+    EXPECT_EQ(f.clip->status(), "Paused");
+    f.press(Seek::Rewind);
+    EXPECT_EQ(f.clip->status(), "Rewinding");
+    f.release(Seek::Rewind);
+    f.press(Seek::FastForward);
+    EXPECT_EQ(f.clip->status(), "Fast-forwarding");
+}
+
 struct HoldRow {
     int heldTick;
     int rewindLeft;      // frame left, relative to c

@@ -1,6 +1,8 @@
 #include "say_movie/SayMovies.h"
 
 #include "say_movie/MainVideoClip.h"
+#include "say_movie/SayMovie.h"
+#include "say_movie/SayMovieShelf.h"
 #include "say_movie/SayScene.h"
 #include "tests/support/TestStage.h"
 
@@ -51,6 +53,44 @@ TEST(SayMovies, TheNineteenMoviesWithTheirStopFrames) {
     EXPECT_EQ(makeSayMovie(""), nullptr);
 }
 
+TEST(SayMovies, EachIsCalledByItsNumber) {
+    EXPECT_EQ(sayMovieTitle("Say_07_S"), "Say movie 7");
+    EXPECT_EQ(sayMovieTitle("Say_22_S"), "Say movie 22");
+    EXPECT_EQ(sayMovieTitle("odd"), "odd");
+}
+
+// A shelf shows its first movie from the start; a button shows its movie anew from its start,
+// and only the chosen button says so.
+TEST(SayMovies, AShelfShowsTheMovieChosenFromItsStart) {
+    test::TestStage ts;
+    auto shelf = make<SayMovieShelf>(std::vector<std::string>{"Say_03_S", "Say_04_S"},
+                                     Rect{0, 0, 1000, 560});
+    ts.stage.setRoot(shelf);
+    auto movie = [&] { return shelf->child<SayMovie>("movie"); };
+    auto marked = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : shelf->children()) {
+            if (c->interactive() && c->look().text.rfind("\u25B6", 0) == 0) {
+                out.push_back(c->name());
+            }
+        }
+        return out;
+    };
+    ASSERT_TRUE(movie());
+    EXPECT_EQ(movie()->movieName(), "Say_03_S");
+    EXPECT_EQ(marked(), std::vector<std::string>{"pick1"});
+    ts.ticks(30);
+    auto first = movie();
+    ts.tap(*shelf->childByName("pick2"));
+    ASSERT_NE(movie(), first);
+    EXPECT_EQ(movie()->movieName(), "Say_04_S");
+    EXPECT_EQ(movie()->child<MainVideoClip>("main_video")->currentFrame(), 1);
+    EXPECT_EQ(marked(), std::vector<std::string>{"pick2"});
+    EXPECT_EQ(movie()->globalBounds(), (Rect{256, 0, 744, 560}));
+    shelf->choose("Say_14_S");
+    EXPECT_EQ(shelf->showing(), "Say_04_S");
+}
+
 /// Writes down every drawing call, so that two pictures can be compared.
 class TracePainter : public Painter {
 public:
@@ -81,7 +121,7 @@ TEST(SayMovies, EachMovieDrawsAPictureOfItsOwnThatMovesFromFrameToFrame) {
     const Rect area{0, 0, 1280, 600};
     auto draw = [&](const SayScene& scene, int frame) {
         TracePainter p;
-        scene.paint(p, area, frame, 474, 450);
+        scene.paint(p, area, frame, 450, false);
         return p.trace();
     };
     std::set<std::string> pictures;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace orvid {
 namespace {
@@ -187,10 +188,16 @@ TEST(SdlApp, MapsMouseTouchKeysAndFocusToTheStageAndLifecycle) {
             e.button.y = 75;
             push(e);
         }
-        e = SDL_Event{};
-        e.type = SDL_KEYDOWN;
-        e.key.windowID = id;
-        push(e);
+        // A modifier alone and a repeat are no key press of the device; Escape is one.
+        for (auto [sym, repeat] :
+             {std::pair{SDLK_LSHIFT, 0}, std::pair{SDLK_ESCAPE, 1}, std::pair{SDLK_ESCAPE, 0}}) {
+            e = SDL_Event{};
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = id;
+            e.key.keysym.sym = sym;
+            e.key.repeat = static_cast<Uint8>(repeat);
+            push(e);
+        }
         for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST,
                             SDL_WINDOWEVENT_FOCUS_GAINED}) {
             e = SDL_Event{};

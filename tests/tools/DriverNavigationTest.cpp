@@ -13,7 +13,7 @@ TEST(DriverNavigation, WalksMainACategoryALessonBackAndHome) {
         {"screen", "ok lessons"},
         {"click /tile_Deaf/backBtn", "ok"},
         {"screen", "ok Deaf"},
-        {"tap 806 154", "ok"}, // the first button of the side area, hit as a finger would
+        {"tap 184 174", "ok"}, // the first cell of the screen's grid, hit as a finger would
         {"screen", "ok Deaf_L01"},
         {"click /back_Deaf/backBtn", "ok"},
         {"click /DeafList/vertical/to_Deaf_L03/btn", "ok"},
