@@ -1,6 +1,5 @@
-// The integrity check of a 200 MB lesson file. Compare with the tool on the same bytes:
-//   head -c 200000000 /dev/urandom > /tmp/lesson.bin && openssl speed -bytes 16384 sha256
-//   hyperfine 'openssl dgst -sha256 /tmp/lesson.bin'
+// The integrity check of 200 MB already in memory: the digest alone. The whole read and check
+// of a stored file beside the openssl tool is in scripts/bench-lessons.
 #include "lessons/LessonIntegrityCheck.h"
 #include "platform/services/FileStore.h"
 

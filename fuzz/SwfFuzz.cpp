@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the movie reader: it must return or refuse, never crash, leak or
-// trip a sanitizer, and what it returns must keep the promises the player relies on.
+// trip a sanitizer, and what it returns must keep the promises the player relies on. What it
+// keeps then goes through the player's sound and video decoders.
+#include "platform/movie/SoundDecoder.h"
+#include "platform/movie/VideoDecoder.h"
 #include "platform/swf/SwfReader.h"
 
 #include <cstddef>
@@ -79,6 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(fs.sound < movie->sounds.size() && fs.frame >= 1 && fs.frame <= movie->frames);
         }
         checkContent(*movie);
+        orvid::movie::decodeSounds(*movie, limits.maxSoundBytes(size));
+        for (const auto& [id, character] : movie->content.characters) {
+            if (const auto* video = std::get_if<VideoStream>(&character)) {
+                orvid::movie::VideoDecoder decoder(*video);
+                for (int frame : {0, 1, 2, 0}) {
+                    (void)decoder.frame(frame);
+                }
+            }
+        }
     }
     return 0;
 }

@@ -24,13 +24,14 @@ enum class LessonPanelSize { Regular, Compact };
 /// The control through which the user opens one lesson file. A tap on `btn1` starts the
 /// connectivity probe; on its report the panel shows a stored copy that passes its integrity
 /// check inside `mc1` (frame 3, label "ss", back through `bb`), or downloads the file with the
-/// percentage in `status1` and writes it for a later tap, or plays its no-connection notice.
+/// percentage in `status1` and stores it, once the whole body passes the check, for a later
+/// tap, or plays its no-connection notice.
 ///
 /// Frames: 1 stops all sound and plays on; 2 is the idle set-up; 3 ("ss") shows the movie.
 /// Placed parts: `btn1`, `loading`, `status1`, `Success1`, `ww` on frames 1 to 3; `mc1` and
 /// `bb` on frame 3. The panel keeps no state variable: state() reads it off the parts.
 /// Handlers hold the panel, so a probe report or a download that comes after the panel left
-/// the screen still runs on it (and still writes the file).
+/// the screen still runs on it (and still stores the file).
 class LessonDownloadPanel final : public TimelineClip {
 public:
     /// What a panel is made from: its lesson and the settings it reads.

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace orvid {
 
@@ -65,8 +70,125 @@ void removeLeftovers(const fs::path& folder) {
     }
 }
 
+/// Writes to a file, each slice handed to the device as soon as it is written, so that the
+/// final flush does not wait for the whole file at once.
+class SliceWriter {
+public:
+    bool write(int fd, const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            m_written += n;
+        }
+        if (m_written - m_handedOver >= kSlice) {
+            ::sync_file_range(fd, m_handedOver, m_written - m_handedOver, SYNC_FILE_RANGE_WRITE);
+            m_handedOver = m_written;
+        }
+        return true;
+    }
+
+private:
+    static constexpr off_t kSlice = off_t{8} << 20;
+    off_t m_written = 0;
+    off_t m_handedOver = 0;
+};
+
+/// Writes the blocks of a stream on a thread of its own, so that the loop's thread goes on
+/// receiving (and drawing) while the disk works. At most a few blocks wait; beyond them the
+/// stream waits, so memory stays flat however large the file.
+class WriteBehind {
+public:
+    static constexpr std::size_t kWaiting = 3;
+
+    explicit WriteBehind(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
+    ~WriteBehind() { finish(); }
+
+    /// Queues a block; false once a write has failed.
+    bool put(Bytes block) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < kWaiting || m_failed; });
+        if (m_failed) {
+            return false;
+        }
+        m_queue.push_back(std::move(block));
+        m_changed.notify_all();
+        return true;
+    }
+    /// An emptied block to fill again, or a new one.
+    Bytes spare() {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty()) {
+            return {};
+        }
+        Bytes b = std::move(m_spare.back());
+        m_spare.pop_back();
+        return b;
+    }
+    /// Drops what waits (the file is not wanted any more) and ends the thread.
+    void abandon() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed = true;
+        }
+        finish();
+    }
+    /// Writes what waits and ends the thread; true when every write succeeded.
+    bool finish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        return !m_failed;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+            if (m_queue.empty()) {
+                return;
+            }
+            Bytes block = std::move(m_queue.front());
+            m_queue.pop_front();
+            const bool skip = m_failed; // after a failure the rest is dropped
+            lock.unlock();
+            const bool ok = skip || m_writer.write(m_fd, block.data(), block.size());
+            block.clear();
+            lock.lock();
+            m_failed = m_failed || !ok;
+            m_spare.push_back(std::move(block));
+            m_changed.notify_all();
+        }
+    }
+
+    int m_fd;
+    SliceWriter m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Bytes> m_queue;
+    std::vector<Bytes> m_spare;
+    bool m_closing = false;
+    bool m_failed = false;
+    std::thread m_thread;
+};
+
 /// The stream of DeviceFileStore: the temporary file is made on the first write (or at the
 /// commit of an empty content), so that a write that never gets a byte touches nothing.
+/// Pieces gather into blocks; once a stream has more than one block, they are written behind.
 class DeviceWriteStream final : public FileWriteStream {
 public:
     DeviceWriteStream(const DeviceFileStore& store, fs::path target)
@@ -74,6 +196,9 @@ public:
     DeviceWriteStream(const DeviceWriteStream&) = delete;
     DeviceWriteStream& operator=(const DeviceWriteStream&) = delete;
     ~DeviceWriteStream() override {
+        if (m_behind) {
+            m_behind->abandon();
+        }
         if (!m_tmp.empty() && !m_committed) {
             m_fd.close();
             ::unlink(m_tmp.c_str());
@@ -84,35 +209,30 @@ public:
         if (!m_ok || !(m_fd.get() >= 0 || create())) {
             return m_ok = false;
         }
-        const std::uint8_t* data = bytes.data();
-        std::size_t size = bytes.size();
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd.get(), data, size);
-            if (n < 0 && errno == EINTR) {
-                continue;
+        m_block.insert(m_block.end(), bytes.begin(), bytes.end());
+        if (m_block.size() >= kBlock) {
+            if (!m_behind) {
+                m_behind = std::make_unique<WriteBehind>(m_fd.get());
             }
-            if (n <= 0) {
-                return m_ok = false;
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-            m_written += n;
+            Bytes next = m_behind->spare();
+            next.reserve(kBlock);
+            m_ok = m_behind->put(std::exchange(m_block, std::move(next)));
         }
-        // Each slice goes to the device while the rest arrives, so that the final flush does
-        // not wait for the whole file at once.
-        if (m_written - m_handedOver >= kSlice) {
-            ::sync_file_range(m_fd.get(), m_handedOver, m_written - m_handedOver,
-                              SYNC_FILE_RANGE_WRITE);
-            m_handedOver = m_written;
-        }
-        return true;
+        return m_ok;
     }
 
     bool commit() override {
         if (!m_ok || m_committed || !(m_fd.get() >= 0 || create())) {
             return m_ok = false;
         }
-        if (::fsync(m_fd.get()) != 0 || !m_fd.close() ||
+        if (m_behind) {
+            m_ok = (m_block.empty() || m_behind->put(std::move(m_block))) && m_behind->finish();
+            m_behind.reset();
+        } else {
+            m_ok = m_writer.write(m_fd.get(), m_block.data(), m_block.size());
+        }
+        m_block = Bytes{};
+        if (!m_ok || ::fsync(m_fd.get()) != 0 || !m_fd.close() ||
             ::rename(m_tmp.c_str(), m_target.c_str()) != 0) {
             return m_ok = false;
         }
@@ -126,7 +246,7 @@ public:
     }
 
 private:
-    static constexpr off_t kSlice = off_t{8} << 20;
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
 
     bool create() {
         const fs::path folder = m_target.parent_path();
@@ -150,8 +270,9 @@ private:
     fs::path m_target;
     std::string m_tmp;
     Fd m_fd;
-    off_t m_written = 0;
-    off_t m_handedOver = 0;
+    Bytes m_block;
+    SliceWriter m_writer;
+    std::unique_ptr<WriteBehind> m_behind;
     bool m_ok = true;
     bool m_committed = false;
 };

@@ -12,7 +12,8 @@ namespace orvid {
 /// into a folder, the device root ("ROOT/storage/emulated/0/..."). Paths that would leave the
 /// root, by ".." or through symbolic links, are neither read nor written. Files are read by
 /// mapping them into memory. Writes are atomic: the new content goes to a temporary file
-/// ".NAME.part-XXXXXX" in the same folder, is flushed to the device and renamed over the file;
+/// ".NAME.part-XXXXXX" in the same folder (a large one from a thread of its own while it still
+/// comes), is flushed to the device and renamed over the file;
 /// temporary files that a killed program left are removed when the folder is next written.
 /// Making a store ignores SIGXFSZ for the process, so that a write past a file-size limit is
 /// an ordinary write failure.

@@ -17,7 +17,8 @@ namespace orvid {
 class FileWriteStream {
 public:
     virtual ~FileWriteStream() = default;
-    /// Appends the bytes; false when they could not be written (then commit() fails too).
+    /// Appends the bytes; false once writing has failed. A failure may show only at a later
+    /// call or at commit(), which then fails too.
     virtual bool write(std::span<const std::uint8_t> bytes) = 0;
     /// Flushes the content to the device and puts it at the path; false when anything failed.
     virtual bool commit() = 0;

@@ -17,7 +17,7 @@ public:
         /// Bytes loaded so far and bytes in all (0 when the server gives no size).
         std::function<void(std::uint64_t loaded, std::uint64_t total)> progress;
         /// Each piece of the body in order, on the loop's thread while the network is driven
-        /// (never inside get()); false fails the request.
+        /// (never inside get()); false fails the request. It may not start or end requests.
         std::function<bool(std::span<const std::uint8_t> piece)> data;
         std::function<void()> complete;
         std::function<void()> failed;

@@ -20,6 +20,22 @@ std::uint64_t nextListenerSerial() {
     return ++serial;
 }
 
+/// A sound start record of the movie as the mixer's options.
+SoundPlayOptions playOptions(const swf::SoundInfo& info) {
+    SoundPlayOptions o;
+    o.stop = info.stop;
+    o.noMultiple = info.noMultiple;
+    o.loops = info.loops;
+    o.inPoint = info.inPoint.value_or(0);
+    o.outPoint = info.outPoint;
+    for (const auto& p : info.envelope) {
+        o.envelope.push_back({p.position, p.leftLevel / 32768.0, p.rightLevel / 32768.0});
+    }
+    std::stable_sort(o.envelope.begin(), o.envelope.end(),
+                     [](const auto& a, const auto& b) { return a.position < b.position; });
+    return o;
+}
+
 } // namespace
 
 struct LoadedMovie::Impl final : movie::MainTimelineControl {
@@ -59,18 +75,15 @@ struct LoadedMovie::Impl final : movie::MainTimelineControl {
     }
     [[nodiscard]] bool isPlaying() const override { return owner.isPlaying(); }
 
+    // Starts and stop requests wait, in their order, for the end of the entry point that
+    // entered the frame; a sound that did not decode plays nothing.
     void startSound(const swf::SoundStart& s) {
         Stage* home = owner.home();
-        if (!home || s.sound >= sounds.size() || !sounds[s.sound]) {
+        if (!home || s.sound >= sounds.size() || !sounds[s.sound] ||
+            sounds[s.sound]->samples.empty()) {
             return;
         }
-        if (s.info.stop) {
-            if (home->services().mixer) {
-                home->services().mixer->stop(*sounds[s.sound]);
-            }
-            return;
-        }
-        home->queueSound(sounds[s.sound], owner.shared_from_this());
+        home->queueSound(sounds[s.sound], owner.shared_from_this(), playOptions(s.info));
     }
 
     void stopSounds() {

@@ -1,5 +1,6 @@
 #include "platform/services/MovieLoader.h"
 
+#include "platform/movie/SoundDecoder.h"
 #include "platform/services/WorkerThread.h"
 #include "platform/swf/SwfReader.h"
 #include "platform/timeline/Stage.h"
@@ -11,12 +12,18 @@ namespace orvid {
 
 namespace {
 
-/// The movie in `bytes`, or null when they are broken or reading them ran out of memory: a
-/// hostile movie that gets past the reader's caps costs its load, never the program.
+/// The movie in `bytes` with its sounds decoded, or null when they are broken or reading them
+/// ran out of memory: a hostile movie that gets past the caps costs its load, never the
+/// program.
 std::shared_ptr<swf::SwfMovie> readMovie(std::span<const std::uint8_t> bytes) {
     try {
-        auto movie = swf::SwfReader::read(bytes);
-        return movie ? std::make_shared<swf::SwfMovie>(std::move(*movie)) : nullptr;
+        const swf::SwfLimits limits;
+        auto read = swf::SwfReader::read(bytes, limits);
+        if (!read) {
+            return nullptr;
+        }
+        movie::decodeSounds(*read, limits.maxSoundBytes(bytes.size()));
+        return std::make_shared<swf::SwfMovie>(std::move(*read));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -12,12 +12,50 @@ namespace orvid::swf {
 /// The three container forms: plain, zlib-compressed and LZMA-compressed.
 enum class SwfForm { Plain, Zlib, Lzma };
 
-/// A sound decoded into memory: signed 16-bit samples, interleaved by channel.
+/// The sound formats of the movie format.
+enum class SoundFormat : int {
+    PcmNative = 0, // uncompressed, read as little-endian
+    Adpcm = 1,
+    Mp3 = 2,
+    PcmLittle = 3,
+    Nellymoser16k = 4,
+    Nellymoser8k = 5,
+    Nellymoser = 6,
+    Speex = 11,
+};
+
+/// How a sound's samples are stored: the format, rate and layout fields of a sound tag.
+struct SoundLayout {
+    int format = 3;
+    /// 0..3: 5.5, 11, 22 and 44 kHz.
+    int rateCode = 3;
+    bool sixteenBit = true;
+    bool stereo = false;
+
+    [[nodiscard]] int sampleRate() const {
+        constexpr int rates[] = {5512, 11025, 22050, 44100};
+        return rates[rateCode & 3];
+    }
+    [[nodiscard]] int channels() const { return stereo ? 2 : 1; }
+};
+
+/// A sound of the movie: its data as the movie stores it, and the signed 16-bit samples
+/// (interleaved by channel) that the player decodes from it.
 struct SwfSound {
     /// The character id of an event sound (0 for the movie's streamed sound).
     std::uint16_t id = 0;
     /// The exported class name, when the movie gives one.
     std::string name;
+    SoundLayout layout;
+    /// The samples (per channel) that a DefineSound tag declares; 0 for a streamed sound.
+    std::uint32_t sampleCount = 0;
+    /// The coded data: a DefineSound's sound data, or a streamed sound's blocks one after
+    /// another.
+    std::vector<std::uint8_t> data;
+    /// A streamed sound's blocks: where each begins in `data`. Empty for an event sound.
+    std::vector<std::size_t> blocks;
+    /// Decoded: the rate, channels and samples (empty until decoded, or when the data does
+    /// not decode).
     int sampleRate = 44100;
     int channels = 1;
     std::vector<std::int16_t> samples;
@@ -60,12 +98,13 @@ struct SwfLimits {
     std::uint64_t fixedBytes = 16u << 20;
     /// How many times its own size a compressed movie may grow when inflated.
     std::uint64_t inflateRatio = 64;
-    /// How many times the input's size the decoded sounds may take, in bytes.
+    /// How many times the input's size the decoded sounds may take, in bytes (the player
+    /// decodes them).
     std::uint64_t soundRatio = 32;
     std::uint64_t absoluteBytes = 512u << 20;
     /// How many times the input's size the kept records (frames, display-list changes, shapes,
-    /// glyphs, texts, actions, labels, sound starts, stream blocks, bitmap and video bytes) may
-    /// take, in bytes; the reading stops where they reach it.
+    /// glyphs, texts, actions, labels, sound starts, stream blocks, sound, bitmap and video
+    /// bytes) may take, in bytes; the reading stops where they reach it.
     std::uint64_t contentRatio = 64;
     /// How deep sprite definitions may nest inside sprite definitions.
     int maxSpriteDepth = 8;

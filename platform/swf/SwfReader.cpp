@@ -1,7 +1,6 @@
 #include "platform/swf/SwfReader.h"
 
 #include "platform/swf/ByteReader.h"
-#include "platform/swf/SoundDecoder.h"
 #include "platform/swf/SwfBudget.h"
 #include "platform/swf/SwfContainer.h"
 #include "platform/swf/SwfDefinitions.h"
@@ -207,8 +206,8 @@ constexpr std::size_t kNodeBytes = 48;
 
 class Parser {
 public:
-    Parser(SwfMovie& movie, std::size_t soundBudget, Budget& content, const SwfLimits& limits)
-        : m_movie(movie), m_soundBudget(soundBudget), m_budget(content), m_limits(limits) {}
+    Parser(SwfMovie& movie, Budget& content, const SwfLimits& limits)
+        : m_movie(movie), m_budget(content), m_limits(limits) {}
 
     bool run(std::span<const std::uint8_t> body);
 
@@ -231,7 +230,6 @@ private:
 
     SwfMovie& m_movie;
     SwfContent& m_content = m_movie.content;
-    std::size_t m_soundBudget; // samples
     Budget& m_budget;
     const SwfLimits& m_limits;
     std::vector<std::uint8_t> m_jpegTables;
@@ -376,7 +374,7 @@ bool Parser::tag(const TagHeader& t, TimelineRead& tl, int depth) {
             if (tl.stream.blocks.empty()) {
                 tl.stream.firstFrame = tl.shown + 1;
             }
-            (void)m_budget.push(tl.stream.blocks, t.body);
+            (void)m_budget.push(tl.stream.blocks, t.body, t.body.size()); // kept as stored
         }
         break;
     case TagCode::DefineSprite:
@@ -606,21 +604,24 @@ bool Parser::defineSprite(std::span<const std::uint8_t> body, int depth) {
     return true;
 }
 
+// Sounds are kept as stored; the player decodes them.
 void Parser::defineSound(ByteReader& r) {
     const std::uint16_t id = r.u16();
     const SoundLayout layout = layoutFrom(r.u8());
-    r.u32(); // declared sample count: the data says how many there are
-    if (r.failed() || m_soundById.contains(id)) {
+    const std::uint32_t sampleCount = r.u32();
+    const auto data = r.bytes(r.remaining());
+    if (r.failed() || m_soundById.contains(id) ||
+        !m_budget.room(m_movie.sounds, kNodeBytes + data.size())) {
         return;
     }
     SwfSound sound;
     sound.id = id;
     sound.name = "sound " + std::to_string(id);
-    if (SoundDecoder::decode(layout, r.bytes(r.remaining()), sound, m_soundBudget) &&
-        m_budget.room(m_movie.sounds, kNodeBytes)) {
-        m_soundById[id] = m_movie.sounds.size();
-        m_movie.sounds.push_back(std::move(sound));
-    }
+    sound.layout = layout;
+    sound.sampleCount = sampleCount;
+    sound.data.assign(data.begin(), data.end());
+    m_soundById[id] = m_movie.sounds.size();
+    m_movie.sounds.push_back(std::move(sound));
 }
 
 std::optional<SoundStart> Parser::soundStart(std::uint16_t id, std::string name, ByteReader& r) {
@@ -674,31 +675,22 @@ void Parser::finishStream(TimelineRead& tl) {
     if (blocks == 0 || stream.firstFrame > static_cast<int>(tl.timeline.frames.size())) {
         return;
     }
+    // The blocks' bytes were counted as they came.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        bytes += stream.blocks[i].size();
+    }
     SwfSound sound;
     sound.name = "stream";
-    const SoundLayout& layout = stream.layout;
-    bool ok = true;
-    if (static_cast<SoundFormat>(layout.format) == SoundFormat::Mp3) {
-        // Each block starts with its sample count and seek count; the frames follow.
-        std::vector<std::uint8_t> frames;
-        for (std::size_t i = 0; i < blocks; ++i) {
-            const auto b = stream.blocks[i];
-            if (b.size() > 4) {
-                frames.insert(frames.end(), b.begin() + 4, b.end());
-            }
-        }
-        ok = SoundDecoder::decode(layout, frames, sound, m_soundBudget, true);
-    } else {
-        // ADPCM blocks are complete streams each; PCM blocks just continue one another.
-        for (std::size_t i = 0; i < blocks; ++i) {
-            ok = ok && SoundDecoder::decode(layout, stream.blocks[i], sound, m_soundBudget);
-        }
+    sound.layout = stream.layout;
+    sound.data.reserve(bytes);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        sound.blocks.push_back(sound.data.size());
+        sound.data.insert(sound.data.end(), stream.blocks[i].begin(), stream.blocks[i].end());
     }
-    if (ok && !sound.samples.empty()) {
-        tl.timeline.streamSound = m_movie.sounds.size();
-        tl.timeline.streamFirstFrame = stream.firstFrame;
-        m_movie.sounds.push_back(std::move(sound));
-    }
+    tl.timeline.streamSound = m_movie.sounds.size();
+    tl.timeline.streamFirstFrame = stream.firstFrame;
+    m_movie.sounds.push_back(std::move(sound));
 }
 
 void Parser::resolveSounds() {
@@ -781,9 +773,8 @@ std::optional<SwfMovie> SwfReader::read(std::span<const std::uint8_t> bytes,
     movie.form = container->form;
     movie.version = container->version;
     movie.fileLength = container->fileLength;
-    const std::size_t soundBudget = limits.maxSoundBytes(bytes.size()) / sizeof(std::int16_t);
     Budget content(limits.maxContentBytes(bytes.size()));
-    Parser parser(movie, soundBudget, content, limits);
+    Parser parser(movie, content, limits);
     if (!parser.run(container->body)) {
         return std::nullopt;
     }

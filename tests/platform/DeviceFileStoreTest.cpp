@@ -144,6 +144,22 @@ TEST(DeviceFileStore, WritesAtomicallyAndAFailedWriteKeepsTheEarlierFile) {
     EXPECT_EQ(readFile(host), "good lesson");
     EXPECT_EQ(entriesIn(host.parent_path()), 1) << "the temporary file is removed";
 
+    // The same for a large file, written behind while its pieces still come.
+    small.rlim_cur = 3u << 20;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto stream = store.openWrite(kLesson);
+    const Bytes piece(256 * 1024, 'P');
+    bool taken = true;
+    for (int i = 0; i < 40 && taken; ++i) {
+        taken = stream->write(piece);
+    }
+    const bool committed = taken && stream->commit();
+    stream.reset();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(readFile(host), "good lesson");
+    EXPECT_EQ(entriesIn(host.parent_path()), 1);
+
     // A folder where the file should be, and a file where a folder should be.
     fs::create_directories(host.parent_path() / "Dir.swf");
     EXPECT_FALSE(store.writeAll(kLesson.substr(0, kLesson.size() - 5) + "Dir.swf", bytes("x")));
@@ -181,6 +197,18 @@ TEST(DeviceFileStore, AStreamShowsNothingUntilItsCommitAndADroppedOneLeavesNothi
     EXPECT_EQ(readFile(host), "new content");
     EXPECT_FALSE(stream->commit()) << "once";
     EXPECT_EQ(entriesIn(host.parent_path()), 1);
+
+    // A large content, in pieces of every size, arrives whole and in order.
+    std::string large;
+    auto big = store.openWrite(kLesson);
+    for (std::size_t i = 0; large.size() < (5u << 20); ++i) {
+        const std::string piece(1 + (i * 7919) % 300'000, static_cast<char>('a' + i % 26));
+        large += piece;
+        ASSERT_TRUE(big->write(bytes(piece)));
+    }
+    EXPECT_EQ(readFile(host), "new content");
+    EXPECT_TRUE(big->commit());
+    EXPECT_TRUE(readFile(host) == large);
 
     // A stream that never got a byte touches nothing, not even the folders.
     EXPECT_TRUE(store.openWrite("/storage/sdcard0/x.swf"));

@@ -2,6 +2,7 @@
 
 #include "platform/services/WorkerThread.h"
 #include "platform/swf/SwfWriter.h"
+#include "tests/support/SoundEncoding.h"
 #include "tests/support/TestStage.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,29 @@ TEST_F(MovieLoaderTest, EveryFormPlaysOnTheTickAndWraps) {
         EXPECT_EQ(frames, (std::vector<int>{2, 3, 1, 2}));
         EXPECT_TRUE(movie->isPlaying());
     }
+}
+
+TEST_F(MovieLoaderTest, CodedSoundsPlayDecodedForTheirCountAndUndecodableOnesStayQuiet) {
+    // Half a second of MP3 at 44.1 kHz, trimmed by its encoder delay and its sample count.
+    const std::uint32_t count = 22050;
+    const auto mp3 =
+        test::encodeSound(swf::SoundFormat::Mp3, test::sine(count, 440, 44100), 44100, 1);
+    ASSERT_FALSE(mp3.packets.empty()) << "no MP3 encoder";
+    Bytes data = {static_cast<std::uint8_t>(mp3.delay & 0xFF),
+                  static_cast<std::uint8_t>(mp3.delay >> 8)};
+    const Bytes frames = test::joined(mp3);
+    data.insert(data.end(), frames.begin(), frames.end());
+    SwfWriter w;
+    w.defineSoundRaw(1, 2, 3, true, false, count, data);
+    w.defineSoundRaw(2, 9, 3, true, false, 1000, Bytes(2000, 7)); // a format that does not exist
+    w.startSound(1).startSound(2).showFrame().showFrame();
+    loader->loadBytes(w.bytes());
+    ts.settle();
+    EXPECT_EQ(mixer().started(), (std::vector<std::string>{"sound 1"}));
+    ts.platform.clock.set(ts.platform.clock.nowMs() + 499);
+    EXPECT_EQ(mixer().playingCount(), 1u);
+    ts.platform.clock.set(ts.platform.clock.nowMs() + 1);
+    EXPECT_EQ(mixer().playingCount(), 0u);
 }
 
 TEST_F(MovieLoaderTest, SoundsStartAsTheirFramesAreEntered) {

@@ -580,8 +580,9 @@ TEST(SwfContentTest, SpritesHaveTimelinesOfTheirOwn) {
     EXPECT_EQ(frames[0].sounds[0].info, looped);
     ASSERT_TRUE(sprite->timeline.streamSound);
     EXPECT_EQ(sprite->timeline.streamFirstFrame, 1);
-    EXPECT_EQ(movie->sounds.at(*sprite->timeline.streamSound).samples,
-              (std::vector<std::int16_t>{1, 2, 3, 4}));
+    const SwfSound& stream = movie->sounds.at(*sprite->timeline.streamSound);
+    EXPECT_EQ(stream.data, (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+    EXPECT_EQ(stream.blocks, (std::vector<std::size_t>{0, 6}));
     EXPECT_EQ(c.initActions.at(5), (ActionList{everyAction()[0]}));
     // The sprite's sounds and labels are its own, not the main timeline's.
     EXPECT_TRUE(movie->labels.empty());

@@ -305,11 +305,10 @@ TEST(SwfHostileTest, RecordFloodsStayWithinTheReadersCap) {
             w.streamBlock({1});
         }
         w.showFrame();
-        floods.push_back({"stream blocks", w,
-                          [](const SwfMovie& m) {
-                              return m.sounds.empty() ? 0 : m.sounds.back().samples.size();
-                          },
-                          sizeof(std::span<const std::uint8_t>)});
+        floods.push_back(
+            {"stream blocks", w,
+             [](const SwfMovie& m) { return m.sounds.empty() ? 0 : m.sounds.back().blocks.size(); },
+             sizeof(std::span<const std::uint8_t>)});
     }
     {
         SwfWriter w;

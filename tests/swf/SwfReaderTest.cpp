@@ -1,8 +1,10 @@
 #include "platform/swf/SwfReader.h"
 
+#include "platform/movie/SoundDecoder.h"
 #include "platform/swf/SwfWriter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace orvid::swf {
 namespace {
@@ -33,6 +35,7 @@ TEST_P(SwfRoundTripTest, KeepsStageRateFramesLabelsBackgroundAndSounds) {
     const Bytes bytes = fullMovie().bytes(GetParam());
     auto movie = SwfReader::read(bytes);
     ASSERT_TRUE(movie);
+    movie::decodeSounds(*movie, std::numeric_limits<std::size_t>::max());
     EXPECT_EQ(movie->form, GetParam());
     EXPECT_EQ(movie->version, 13);
     EXPECT_EQ(movie->fileLength, fullMovie().bytes(SwfForm::Plain).size());
@@ -141,15 +144,16 @@ TEST(SwfReaderTest, SoundsStopAtTheirBudget) {
     SwfLimits limits;
     limits.fixedBytes = 4000; // body fits; sounds may take 4000 bytes + 0 x input
     limits.soundRatio = 0;
-    auto movie = SwfReader::read(SwfWriter()
-                                     .defineSound(1, Samples(1500, 1))
-                                     .defineSound(2, Samples(1500, 2))
-                                     .startSound(1)
-                                     .startSound(2)
-                                     .showFrame()
-                                     .bytes(),
-                                 limits);
+    const Bytes bytes = SwfWriter()
+                            .defineSound(1, Samples(1500, 1))
+                            .defineSound(2, Samples(1500, 2))
+                            .startSound(1)
+                            .startSound(2)
+                            .showFrame()
+                            .bytes();
+    auto movie = SwfReader::read(bytes, limits);
     ASSERT_TRUE(movie);
+    movie::decodeSounds(*movie, limits.maxSoundBytes(bytes.size()));
     std::size_t total = 0;
     for (const auto& s : movie->sounds) {
         total += s.samples.size();
