@@ -35,9 +35,9 @@ test: build
 	@$(MAKE) --no-print-directory fuzz-smoke
 	@$(MAKE) --no-print-directory sanitized-tests
 
-# The movie reader under libFuzzer for about 30 seconds, in a clang build of its own, seeded
-# with the test writer's movies; any crash or sanitizer report fails. It prints one line; its
-# log is $(FUZZ_BUILD)/fuzz.log.
+# The movie reader, player and renderer under libFuzzer for about 30 seconds, in a clang
+# build of its own, seeded with the test writer's movies; any crash or sanitizer report fails.
+# It prints one line; its log is $(FUZZ_BUILD)/fuzz.log.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 fuzz-smoke: deps

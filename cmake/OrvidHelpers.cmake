@@ -28,9 +28,15 @@ function(orvid_test name)
             "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
             "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
     endif()
+    # The environment goes in through `cmake -E env` in front of the program: the discovered
+    # tests' ENVIRONMENT property would keep only the first of several variables.
+    if(ARG_ENV)
+        set_target_properties(${name} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ARG_ENV}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${ARG_ENV}")
+        PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # orvid_bench(name SOURCES ... DEPS ...): a Google Benchmark program (not run by the tests).

@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the movie reader: it must return or refuse, never crash, leak or
 // trip a sanitizer, and what it returns must keep the promises the player relies on. What it
-// keeps then goes through the player's sound and video decoders.
+// keeps then goes through the player's sound and video decoders, and is played and drawn for a
+// few frames with the pointer on it, which must not crash or trip a sanitizer either.
+#include "platform/movie/MoviePlayer.h"
+#include "platform/movie/MovieRenderer.h"
 #include "platform/movie/SoundDecoder.h"
 #include "platform/movie/VideoDecoder.h"
 #include "platform/swf/SwfReader.h"
@@ -70,6 +73,24 @@ void checkContent(const SwfMovie& movie) {
     }
 }
 
+void playAndDraw(SwfMovie& movie) {
+    const SwfRect stage = movie.stage;
+    orvid::movie::MoviePlayer player(std::make_shared<const SwfContent>(std::move(movie.content)),
+                                     4u << 20);
+    player.start();
+    orvid::movie::MovieRenderer renderer(player, stage, {255, 255, 255, 255});
+    orvid::Image image;
+    const double x = (double(stage.xMin) + stage.xMax) / 2;
+    const double y = (double(stage.yMin) + stage.yMax) / 2;
+    for (int i = 0; i < 3; ++i) {
+        player.pointerMove(x, y, true);
+        player.pointerDown(x, y);
+        player.pointerUp(x + i * 100, y, i != 1);
+        renderer.render(image, 48, 36);
+        player.tick();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
+        playAndDraw(*movie);
     }
     return 0;
 }

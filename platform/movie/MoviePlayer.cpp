@@ -1,6 +1,7 @@
 #include "platform/movie/MoviePlayer.h"
 
 #include "platform/movie/MatrixMath.h"
+#include "platform/swf/SwfMovie.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +15,9 @@ namespace orvid::movie {
 namespace {
 
 // Bounds that keep a hostile movie from nesting or multiplying instances without end, and
-// from looping go-tos for ever within one event.
-constexpr int kMaxNesting = 32;
+// from looping go-tos for ever within one event. The nesting bound is the reader's, held here
+// too for content that comes by other means.
+const int kMaxNesting = swf::SwfLimits{}.maxNestedClips;
 constexpr std::size_t kMaxInstances = 10000;
 constexpr std::size_t kMaxActionListsPerRun = 2000;
 

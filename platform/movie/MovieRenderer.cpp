@@ -1,5 +1,6 @@
 #include "platform/movie/MovieRenderer.h"
 
+#include "platform/movie/FontFaces.h"
 #include "platform/movie/MatrixMath.h"
 
 #include <algorithm>
@@ -21,7 +22,12 @@ constexpr int kMaxLevel = 64;
 constexpr int kMaxSurfaceSide = 32767;
 // Stops added between two stops of a gradient that mixes in linear light.
 constexpr int kLinearSteps = 8;
-// Flash-style text boxes keep two pixels free on each side.
+// What one frame may draw, in path segments (a stroked one counts as ten, for Cairo strokes
+// cost that much more than fills): a hostile movie of millions of edges is drawn as far as
+// this reaches, and the frame stays a fraction of a second.
+constexpr std::size_t kFrameBudget = 400000;
+constexpr std::size_t kStrokeWeight = 10;
+// Text boxes keep two pixels free on each side.
 constexpr double kGutter = 40;
 
 /// The colour transforms in force, innermost first.
@@ -70,7 +76,7 @@ void setSource(cairo_t* cr, swf::Rgba c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-void appendPath(cairo_t* cr, const Path& path) {
+void emitPath(cairo_t* cr, const Path& path) {
     double lx = 0, ly = 0;
     for (const auto& s : path) {
         switch (s.kind) {
@@ -278,6 +284,7 @@ struct MovieRenderer::Impl {
     swf::Rgba background;
     cairo_t* cr = nullptr;
     double pixelsPerTwip = 0.05;
+    std::size_t budget = kFrameBudget;
 
     struct CachedSurface {
         cairo_surface_t* surface = nullptr;
@@ -306,6 +313,17 @@ struct MovieRenderer::Impl {
         }
     }
 
+    /// Adds a path to the one being built, while the frame's drawing budget lasts.
+    bool append(const Path& path, std::size_t weight = 1) {
+        const std::size_t cost = path.size() * weight;
+        if (cost > budget) {
+            return false;
+        }
+        budget -= cost;
+        emitPath(cr, path);
+        return true;
+    }
+
     bool setMatrix(const swf::Matrix& m) {
         if (!usable(m)) {
             return false;
@@ -316,6 +334,28 @@ struct MovieRenderer::Impl {
     }
 
     // --- sources ------------------------------------------------------------------------------
+
+    static void tintGroup(cairo_pattern_t* group, const Tint* tint) {
+        cairo_surface_t* s = nullptr;
+        if (cairo_pattern_get_surface(group, &s) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) {
+            return;
+        }
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; data && y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                // Where the picture is empty it stays empty: a transform tints what is drawn.
+                if (row[x] >> 24) {
+                    row[x] = tintPixel(row[x], tint);
+                }
+            }
+        }
+        cairo_surface_mark_dirty(s);
+    }
 
     cairo_surface_t* bitmapSurface(std::uint16_t id, const Tint* tint) {
         const Image* image = library.bitmap(id);
@@ -364,7 +404,9 @@ struct MovieRenderer::Impl {
 
     cairo_pattern_t* gradient(const swf::FillStyle& f, const Tint* tint) {
         const auto& stops = f.gradient.stops;
-        auto inverse = inverted(f.matrix);
+        // Drawn on a unit square: Cairo's image back end loses gradients whose own
+        // coordinates run into the thousands once they repeat.
+        auto inverse = inverted(multiply(f.matrix, swf::Matrix{16384, 0, 0, 16384, 0, 0}));
         if (stops.empty()) {
             return nullptr;
         }
@@ -375,14 +417,14 @@ struct MovieRenderer::Impl {
         }
         cairo_pattern_t* p = nullptr;
         if (f.kind == swf::FillKind::LinearGradient) {
-            p = cairo_pattern_create_linear(-16384, 0, 16384, 0);
+            p = cairo_pattern_create_linear(-1, 0, 1, 0);
         } else {
             const double focal =
                 f.kind == swf::FillKind::FocalRadialGradient
                     ? std::clamp(std::isfinite(f.gradient.focalPoint) ? f.gradient.focalPoint : 0.0,
                                  -0.99, 0.99)
                     : 0.0;
-            p = cairo_pattern_create_radial(focal * 16384, 0, 0, 0, 0, 16384);
+            p = cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1);
         }
         const bool linearLight = f.gradient.interpolation == swf::InterpolationMode::Linear;
         for (std::size_t i = 0; i < stops.size(); ++i) {
@@ -459,7 +501,9 @@ struct MovieRenderer::Impl {
             return;
         }
         cairo_new_path(cr);
-        appendPath(cr, path);
+        if (!append(path)) {
+            return;
+        }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(cr);
     }
@@ -490,7 +534,9 @@ struct MovieRenderer::Impl {
         cairo_set_miter_limit(
             cr, std::max(1.0, std::isfinite(style.miterLimit) ? style.miterLimit : 3.0));
         cairo_new_path(cr);
-        appendPath(cr, path);
+        if (!append(path, kStrokeWeight)) {
+            return;
+        }
         cairo_stroke(cr);
     }
 
@@ -594,7 +640,7 @@ struct MovieRenderer::Impl {
                 const Path* path = library.glyphPath(record.fontId, g.index);
                 if (path && !path->empty() &&
                     setMatrix(multiply(tm, translateScale(x, record.y, scale)))) {
-                    appendPath(cr, *path);
+                    append(*path);
                     any = true;
                 }
                 x += g.advance;
@@ -645,9 +691,14 @@ struct MovieRenderer::Impl {
         const double em = font && font->emSquare > 0 ? font->emSquare : 1024;
 
         if (!outlines) {
-            cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                                   font && font->bold ? CAIRO_FONT_WEIGHT_BOLD
-                                                      : CAIRO_FONT_WEIGHT_NORMAL);
+            // Device fonts are the application's own, as the window draws its texts.
+            cairo_font_face_t* face = fontFace(
+                fontDir() + (font && font->bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"));
+            if (!face) {
+                cairo_restore(cr);
+                return;
+            }
+            cairo_set_font_face(cr, face);
             cairo_set_font_size(cr, size);
         }
         auto advance = [&](std::uint32_t cp) -> double {
@@ -736,7 +787,7 @@ struct MovieRenderer::Impl {
                         const Path* path = library.glyphPath(*e.fontId, *g);
                         if (path &&
                             setMatrix(multiply(m, translateScale(x, baseline, size / em)))) {
-                            appendPath(cr, *path);
+                            append(*path);
                         }
                     }
                     x += advance(cp);
@@ -805,7 +856,7 @@ struct MovieRenderer::Impl {
         const bool flipped = determinant(m) < 0;
         for (const auto& g : groups) {
             for (const auto& p : g.fills) {
-                appendPath(cr, flipped ? reversed(p) : p);
+                append(flipped ? reversed(p) : p);
             }
         }
     }
@@ -832,7 +883,7 @@ struct MovieRenderer::Impl {
                     if (const Path* path = library.glyphPath(record.fontId, g.index)) {
                         const swf::Matrix gm = multiply(tm, translateScale(x, record.y, scale));
                         if (setMatrix(gm)) {
-                            appendPath(cr, determinant(gm) < 0 ? reversed(*path) : *path);
+                            append(determinant(gm) < 0 ? reversed(*path) : *path);
                         }
                     }
                     x += g.advance;
@@ -907,9 +958,12 @@ struct MovieRenderer::Impl {
             return;
         }
         const Tint own{&o.colorTransform, tint};
-        const Tint* t = identity(o.colorTransform) ? tint : &own;
+        const Tint* chain = identity(o.colorTransform) ? tint : &own;
         const auto op =
             o.blendMode == swf::BlendMode::Normal ? std::nullopt : operatorOf(o.blendMode, inLayer);
+        // A blended object is drawn as one picture, and its colour transforms act on that
+        // picture's pixels; otherwise they act on each thing it draws.
+        const Tint* t = op ? nullptr : chain;
         if (op) {
             cairo_push_group(cr);
         }
@@ -929,7 +983,12 @@ struct MovieRenderer::Impl {
         }
         if (op) {
             cairo_identity_matrix(cr);
-            cairo_pop_group_to_source(cr);
+            cairo_pattern_t* group = cairo_pop_group(cr);
+            if (chain) {
+                tintGroup(group, chain);
+            }
+            cairo_set_source(cr, group);
+            cairo_pattern_destroy(group);
             cairo_set_operator(cr, *op);
             cairo_paint(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -960,6 +1019,7 @@ struct MovieRenderer::Impl {
         for (auto& [key, c] : tintedBitmaps) {
             c.used = false;
         }
+        budget = kFrameBudget;
         drawList(player.root(), base, nullptr, 0, false);
         cairo_destroy(cr);
         cr = nullptr;

@@ -137,6 +137,10 @@ LoadedMovie::LoadedMovie(MovieParts parts)
         };
         on(EventType::RollOver, "LoadedMovie.over", move(true));
         on(EventType::RollOut, "LoadedMovie.out", move(false));
+        on(EventType::AddedToStage, "LoadedMovie.joined",
+           [this](const Event&) { listenToTheScreen(true); });
+        on(EventType::RemovedFromStage, "LoadedMovie.left",
+           [this](const Event&) { listenToTheScreen(false); });
         on(EventType::Press, "LoadedMovie.press", [this](const Event& e) {
             if (e.target == this) {
                 auto [x, y] = m_impl->toMovie(e.stageX, e.stageY);
@@ -149,35 +153,37 @@ LoadedMovie::LoadedMovie(MovieParts parts)
 
 LoadedMovie::~LoadedMovie() = default;
 
-void LoadedMovie::start() {
+void LoadedMovie::listenToTheScreen(bool listen) {
     Stage* stage = home();
-    if (stage && interactive()) {
-        // Moves within the movie and releases anywhere reach the screen-wide listeners only.
-        std::weak_ptr<DisplayObject> weak = weak_from_this();
-        const std::string key = m_impl->listenerKey;
-        auto surface = [stage, weak, key](EventType type, auto fn) {
-            stage->onSurface(type, key, [stage, weak, key, type, fn](const Event& e) {
-                auto self = std::static_pointer_cast<LoadedMovie>(weak.lock());
-                if (!self) {
-                    stage->offSurface(type, key);
-                    return;
-                }
-                fn(*self, e);
-            });
-        };
-        surface(EventType::PointerMove, [stage](LoadedMovie& m, const Event& e) {
-            const bool inside = stage->hitTest(e.stageX, e.stageY).get() == &m;
-            auto [x, y] = m.m_impl->toMovie(e.stageX, e.stageY);
-            m.m_impl->syncTime();
-            m.m_impl->player.pointerMove(x, y, inside);
-        });
-        surface(EventType::Release, [](LoadedMovie& m, const Event& e) {
-            auto [x, y] = m.m_impl->toMovie(e.stageX, e.stageY);
-            m.m_impl->syncTime();
-            m.m_impl->player.pointerUp(x, y, e.target == &m);
-        });
+    if (!stage) {
+        return;
     }
-    TimelineClip::start();
+    const std::string& key = m_impl->listenerKey;
+    if (!listen) {
+        stage->offSurface(EventType::PointerMove, key);
+        stage->offSurface(EventType::Release, key);
+        return;
+    }
+    // Moves within the movie and releases anywhere reach the screen-wide listeners only.
+    std::weak_ptr<DisplayObject> weak = weak_from_this();
+    auto surface = [stage, weak, &key](EventType type, auto fn) {
+        stage->onSurface(type, key, [weak, fn](const Event& e) {
+            if (auto self = std::static_pointer_cast<LoadedMovie>(weak.lock())) {
+                fn(*self, e);
+            }
+        });
+    };
+    surface(EventType::PointerMove, [stage](LoadedMovie& m, const Event& e) {
+        const bool inside = stage->hitTest(e.stageX, e.stageY).get() == &m;
+        auto [x, y] = m.m_impl->toMovie(e.stageX, e.stageY);
+        m.m_impl->syncTime();
+        m.m_impl->player.pointerMove(x, y, inside);
+    });
+    surface(EventType::Release, [](LoadedMovie& m, const Event& e) {
+        auto [x, y] = m.m_impl->toMovie(e.stageX, e.stageY);
+        m.m_impl->syncTime();
+        m.m_impl->player.pointerUp(x, y, e.target == &m);
+    });
 }
 
 void LoadedMovie::frameShown(int frame) {
@@ -242,10 +248,6 @@ bool LoadedMovie::hits(double x, double y, const Rect& /*box*/) const {
     }
     auto [mx, my] = m_impl->toMovie(x, y);
     return m_impl->player.hitsButton(mx, my);
-}
-
-const Image& LoadedMovie::picture() const {
-    return m_impl->picture;
 }
 
 movie::MoviePlayer& LoadedMovie::player() {

@@ -56,16 +56,16 @@ public:
     /// A point hits the movie only where one of its buttons can be pressed.
     [[nodiscard]] bool hits(double x, double y, const Rect& box) const override;
 
-    /// The picture last painted (empty before the first paint).
-    [[nodiscard]] const Image& picture() const;
     /// The player of the movie's timelines.
     [[nodiscard]] movie::MoviePlayer& player();
 
 protected:
-    void start() override;
     void frameShown(int frame) override;
 
 private:
+    /// Hears pointer moves and releases anywhere on the screen while the movie is on the stage.
+    void listenToTheScreen(bool listen);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     double m_stageWidth;

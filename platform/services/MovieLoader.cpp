@@ -101,37 +101,6 @@ void MovieLoader::schedule() {
     });
 }
 
-namespace {
-
-// Keeps the drawing model's main timeline in step with what the reader counts of it: as many
-// frames, the labels, and the frame sounds when the model carries none of its own.
-void completeMainTimeline(swf::SwfContent& content, const swf::SwfMovie& movie) {
-    auto& main = content.mainTimeline;
-    const auto frames = static_cast<std::size_t>(std::max(1, movie.frames));
-    if (main.frames.size() < frames) {
-        main.frames.resize(frames);
-    }
-    for (const auto& [frame, label] : movie.labels) {
-        if (frame >= 1 && static_cast<std::size_t>(frame) <= main.frames.size() &&
-            !main.frames[static_cast<std::size_t>(frame - 1)].label) {
-            main.frames[static_cast<std::size_t>(frame - 1)].label = label;
-        }
-    }
-    const bool hasSounds =
-        main.streamSound || std::any_of(main.frames.begin(), main.frames.end(),
-                                        [](const swf::SwfFrame& f) { return !f.sounds.empty(); });
-    if (!hasSounds) {
-        for (const auto& fs : movie.frameSounds) {
-            if (fs.frame >= 1 && static_cast<std::size_t>(fs.frame) <= main.frames.size()) {
-                main.frames[static_cast<std::size_t>(fs.frame - 1)].sounds.push_back(
-                    {fs.sound, {}});
-            }
-        }
-    }
-}
-
-} // namespace
-
 void MovieLoader::show(swf::SwfMovie* read, std::size_t inputSize) {
     m_impl->pending.reset();
     m_impl->posted = false;
@@ -139,14 +108,12 @@ void MovieLoader::show(swf::SwfMovie* read, std::size_t inputSize) {
         return;
     }
     swf::SwfMovie& src = *read;
-    auto content = std::make_shared<swf::SwfContent>(std::move(src.content));
-    completeMainTimeline(*content, src);
     MovieParts parts;
     parts.frames = src.frames;
     parts.labels = src.labels;
     parts.stage = src.stage;
     parts.background = Color::rgb(src.background);
-    parts.content = std::move(content);
+    parts.content = std::make_shared<const swf::SwfContent>(std::move(src.content));
     parts.bitmapBytes = swf::SwfLimits{}.maxBody(inputSize);
     parts.sounds.reserve(src.sounds.size());
     for (auto& s : src.sounds) {

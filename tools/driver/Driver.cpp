@@ -5,6 +5,8 @@
 #include "platform/movie/CairoPainter.h"
 #include "platform/movie/PngFile.h"
 #include "platform/services/CurlNetwork.h"
+#include "platform/services/MovieLoader.h"
+#include "platform/swf/SwfReader.h"
 #include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/TimelineClip.h"
 #include "say_movie/SayMovies.h"
@@ -239,6 +241,16 @@ std::unique_ptr<Driver> Driver::make(const DriverOptions& options, std::string& 
     if (!settings) {
         return nullptr;
     }
+    double width = 1280, height = 720;
+    if (options.movie && !makeRoot) {
+        auto loader = movieLoaderFor(*options.movie, err);
+        if (!loader) {
+            return nullptr;
+        }
+        width = loader->width();
+        height = loader->height();
+        makeRoot = [loader](Stage&, const AppSettings&) -> DisplayObject::Ptr { return loader; };
+    }
     if (!makeRoot) {
         if (options.say) {
             const std::string name = *options.say;
@@ -253,17 +265,41 @@ std::unique_ptr<Driver> Driver::make(const DriverOptions& options, std::string& 
     }
     std::unique_ptr<Driver> d(new Driver(options));
     d->m_stage =
-        std::make_unique<Stage>(assembleServices(d->m_platform, d->m_device), d->m_platform.clock);
+        std::make_unique<Stage>(assembleServices(d->m_platform, d->m_device), d->m_platform.clock,
+                                Stage::defaultFrameRate, width, height);
     auto root = makeRoot(*d->m_stage, *settings);
     if (!root) {
         err = options.say ? "no Say movie '" + *options.say + "'" : "no application root";
         return nullptr;
     }
     d->m_stage->setRoot(root);
+    if (options.movie) {
+        d->m_stage->runPosted(); // the movie is read and shown before the first command
+    }
     // The platform sends an activate right after launch.
     d->m_platform.lifecycle.emit(LifecycleEvent::Activate);
     d->m_stage->flushSounds();
     return d;
+}
+
+std::shared_ptr<MovieLoader> Driver::movieLoaderFor(const std::string& path, std::string& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err = "cannot read the movie file '" + path + "'";
+        return nullptr;
+    }
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto movie = swf::SwfReader::read(bytes);
+    if (!movie) {
+        err = "'" + path + "' is not a movie this player can read";
+        return nullptr;
+    }
+    // The stage is the movie's own, at scale 1 (within what a picture can be).
+    auto side = [](double px) { return std::clamp(std::round(px), 1.0, 8192.0); };
+    auto loader = orvid::make<MovieLoader>();
+    loader->setBounds({0, 0, side(movie->stage.widthPx()), side(movie->stage.heightPx())});
+    loader->loadBytes(std::move(bytes));
+    return loader;
 }
 
 std::string Driver::pathOf(const DisplayObject& object) const {

@@ -16,9 +16,11 @@
 
 namespace orvid {
 
-/// The application (or one Say movie) on the headless platform, driven by line commands:
-/// each command gets one answer line, "ok", "ok VALUE" or "error: REASON", and "quit STATUS"
-/// when the application quit during it. Objects are named by paths of instance names from
+class MovieLoader;
+
+/// The application (or one Say movie, or one movie file) on the headless platform, driven by line
+/// commands: each command gets one answer line, "ok", "ok VALUE" or "error: REASON", and "quit
+/// STATUS" when the application quit during it. Objects are named by paths of instance names from
 /// the root joined by '/'; an object without a name is "#N", its index among its siblings.
 class Driver {
 public:
@@ -30,7 +32,7 @@ public:
     static constexpr long long defaultSettleMs = 125'000;
 
     /// A driver for the options, or null with `error` set (unreadable manifest, unknown Say
-    /// movie). `makeRoot` replaces the application or Say movie that the options pick.
+    /// movie, a movie file that is no movie). `makeRoot` replaces what the options pick.
     [[nodiscard]] static std::unique_ptr<Driver>
     make(const DriverOptions& options, std::string& error, RootFactory makeRoot = {});
     ~Driver();
@@ -64,6 +66,9 @@ public:
 private:
     using Args = std::vector<std::string>;
     explicit Driver(const DriverOptions& options);
+    /// A loader of the movie file at `path`, the size of its stage; null (and `err` set) when
+    /// the file cannot be read or holds no movie.
+    static std::shared_ptr<MovieLoader> movieLoaderFor(const std::string& path, std::string& err);
 
     std::string dispatch(const Args& args);
     std::string tick(const Args& args);

@@ -32,6 +32,8 @@ std::optional<DriverOptions> DriverOptions::parse(const std::vector<std::string>
             target = &o.integrityManifest;
         } else if (name == "--say") {
             target = &o.say;
+        } else if (name == "--movie") {
+            target = &o.movie;
         } else {
             error = "unknown option '" + name + "'";
             return std::nullopt;
@@ -53,13 +55,17 @@ std::optional<DriverOptions> DriverOptions::parse(const std::vector<std::string>
             *target = *value;
         }
     }
+    if (o.say && o.movie) {
+        error = "--say and --movie cannot go together";
+        return std::nullopt;
+    }
     return o;
 }
 
 std::string DriverOptions::usage() {
     return "usage: orvid-driver [--device-root DIR] [--lesson-server-host HOST[:PORT]]\n"
            "                    [--probe-host HOST[:PORT]] [--integrity-manifest FILE]\n"
-           "                    [--say NAME]\n"
+           "                    [--say NAME | --movie FILE]\n"
            "Reads one command a line on standard input and answers one line each.\n";
 }
 

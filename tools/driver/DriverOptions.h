@@ -16,6 +16,8 @@ struct DriverOptions {
     std::optional<std::string> integrityManifest;
     /// Drive this Say movie instead of the application.
     std::optional<std::string> say;
+    /// Show this one movie file alone instead of the application.
+    std::optional<std::string> movie;
     bool help = false;
 
     /// Parses "--name VALUE" and "--name=VALUE" options; nothing (and `error` set) for an
