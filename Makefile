@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench fuzz-smoke sanitized-tests format clean
+.PHONY: deps configure build run test bench fuzz-smoke sanitized-tests format screenshots clean
 
 deps:
 	./scripts/install-deps
@@ -51,6 +51,10 @@ sanitized-tests: deps
 
 bench: build
 	./scripts/run-benchmarks $(BUILD)
+
+# The README's pictures, made anew by the driver into docs/screens/.
+screenshots: build
+	./scripts/screenshots --driver $(BUILD)/tools/orvid-driver
 
 format:
 	find platform settings app navigation presentation lessons say_movie tools tests bench fuzz \

@@ -27,9 +27,10 @@ Color blue() {
     return Color::rgb(0x1e6fd9);
 }
 
-/// Where the parts stand, for each size of panel (coordinates inside the panel).
+/// Where the parts stand, for each size of panel (coordinates inside the panel). The shown
+/// movie is fitted into `movie`, which leaves the Back button `bb` clear.
 struct PartLayout {
-    Rect title, btn1, loading, status1, success, ww, bb;
+    Rect title, btn1, loading, status1, success, ww, bb, movie;
     double titleText, buttonText, statusText, noticeText;
 };
 
@@ -41,6 +42,7 @@ const PartLayout& layoutFor(LessonPanelSize size) {
                                     {50, 430, 480, 52},
                                     {50, 488, 480, 52},
                                     {20, 476, 190, 64},
+                                    {10, 10, 560, 456},
                                     30,
                                     34,
                                     42,
@@ -52,6 +54,7 @@ const PartLayout& layoutFor(LessonPanelSize size) {
                                     {24, 190, 532, 34},
                                     {24, 228, 532, 34},
                                     {16, 196, 170, 58},
+                                    {196, 8, 376, 254},
                                     26,
                                     30,
                                     38,
@@ -190,6 +193,7 @@ void LessonDownloadPanel::frame2() {
     }
     Services* s = services();
     m_myloader1 = make<MovieLoader>(home());
+    m_myloader1->setBounds(layoutFor(m_config.size).movie);
     m_inFileStream1 = FileReadStream(s ? s->files : nullptr);
     m_swfBytes1 = SharedBytes{};
     m_loaderContext1 = LoadSettings{};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,11 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: orvid-lesson-server --root DIR [--port N]\n"
+    "usage: orvid-lesson-server --root DIR [--port N] [--rate BYTES]\n"
     "Serves the lesson files in DIR at http://127.0.0.1:PORT/swfs/Orvid_Public_Download/<file>\n"
     "and answers the connectivity probe at http://127.0.0.1:PORT/. A DIR without lesson files\n"
     "first gets the sample lessons and their SHA256SUMS. --port 0 (the default) takes any free\n"
-    "port. The first line of output is \"listening on 127.0.0.1:PORT\".\n";
+    "port. --rate sends each lesson file at about BYTES bytes a second, to watch a download\n"
+    "on its way (0, the default: as fast as it goes). The first line of output is\n"
+    "\"listening on 127.0.0.1:PORT\".\n";
 
 bool holdsLessons(const fs::path& dir) {
     std::error_code ec;
@@ -47,7 +50,8 @@ bool servable(const std::string& name) {
            });
 }
 
-void serveFile(const fs::path& root, const std::string& name, httplib::Response& res) {
+void serveFile(const fs::path& root, const std::string& name, std::size_t rate,
+               httplib::Response& res) {
     res.status = 404;
     if (!servable(name)) {
         return;
@@ -68,8 +72,13 @@ void serveFile(const fs::path& root, const std::string& name, httplib::Response&
     res.status = 200;
     res.set_content_provider(
         bytes->size(), "application/x-shockwave-flash",
-        [bytes = *bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            const std::size_t n = std::min<std::size_t>(length, std::size_t{1} << 20);
+        [bytes = *bytes, rate](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::size_t n = std::min<std::size_t>(length, std::size_t{1} << 20);
+            if (rate > 0) {
+                // A tenth of a second's worth at a time.
+                n = std::min(n, std::max<std::size_t>(1, rate / 10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
             return sink.write(reinterpret_cast<const char*>(bytes.data()) + offset, n);
         });
 }
@@ -79,17 +88,27 @@ void serveFile(const fs::path& root, const std::string& name, httplib::Response&
 int main(int argc, char** argv) {
     std::string rootArg;
     int port = 0;
+    std::size_t rate = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
         }
-        if ((arg == "--root" || arg == "--port") && i + 1 < argc) {
+        if ((arg == "--root" || arg == "--port" || arg == "--rate") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--root") {
                 rootArg = value;
                 continue;
+            }
+            if (arg == "--rate") {
+                const auto [end, ec] =
+                    std::from_chars(value.data(), value.data() + value.size(), rate);
+                if (ec == std::errc{} && end == value.data() + value.size()) {
+                    continue;
+                }
+                std::cerr << "orvid-lesson-server: bad argument '" << value << "'\n" << kUsage;
+                return 2;
             }
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
             if (ec == std::errc{} && end == value.data() + value.size() && port >= 0 &&
@@ -125,8 +144,8 @@ int main(int argc, char** argv) {
     httplib::Server server;
     const std::string lessonPath(orvid::LessonLocations::serverFolder);
     server.Get(lessonPath + "([^/]+)",
-               [&root](const httplib::Request& req, httplib::Response& res) {
-                   serveFile(root, req.matches[1], res);
+               [&root, rate](const httplib::Request& req, httplib::Response& res) {
+                   serveFile(root, req.matches[1], rate, res);
                });
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("Orvid lesson server\n", "text/plain");

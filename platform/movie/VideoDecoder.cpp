@@ -281,7 +281,7 @@ bool VideoDecoder::Impl::convert() {
                 scale(p & 0xFF);
         }
     }
-    ++image.generation;
+    image.changed();
     return true;
 }
 

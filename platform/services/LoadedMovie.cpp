@@ -212,8 +212,11 @@ Rect LoadedMovie::fitted(const Rect& area) const {
     if (area.empty()) {
         return {area.x, area.y, m_stageWidth, m_stageHeight};
     }
+    // Letterboxed: the spare width or height is shared equally on both sides.
     const double scale = std::min(area.w / m_stageWidth, area.h / m_stageHeight);
-    return {area.x, area.y, m_stageWidth * scale, m_stageHeight * scale};
+    const double w = m_stageWidth * scale;
+    const double h = m_stageHeight * scale;
+    return {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h};
 }
 
 Rect LoadedMovie::shownBox() const {

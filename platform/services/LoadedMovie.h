@@ -45,7 +45,7 @@ public:
     [[nodiscard]] double stageWidth() const { return m_stageWidth; }
     [[nodiscard]] double stageHeight() const { return m_stageHeight; }
     [[nodiscard]] Color background() const { return m_background; }
-    /// The movie's stage rectangle fitted into `area`, keeping its proportions.
+    /// The movie's stage rectangle fitted into `area`, keeping its proportions, centred in it.
     [[nodiscard]] Rect fitted(const Rect& area) const;
     /// Where the movie is shown, in stage coordinates: fitted into its holder's box, or at its
     /// own size without a holder.

@@ -152,9 +152,16 @@ Rect DisplayObject::globalBounds() const {
 }
 
 void DisplayObject::invalidate() {
-    if (m_home) {
-        m_home->invalidate();
+    if (!m_home || !m_onStage || m_home->changed()) {
+        return;
     }
+    // A hidden clip that goes on playing (a busy indicator at rest) must not redraw the window.
+    for (const DisplayObject* o = this; o; o = o->m_parent) {
+        if (!o->m_visible) {
+            return;
+        }
+    }
+    m_home->invalidate();
 }
 
 void DisplayObject::paint(Painter& painter, const Rect& bounds) const {

@@ -68,8 +68,9 @@ public:
     [[nodiscard]] bool visible() const { return m_visible; }
     void setVisible(bool v) {
         if (m_visible != v) {
-            m_visible = v;
+            m_visible = true; // counted as shown, so that hiding it tells the stage too
             invalidate();
+            m_visible = v;
         }
     }
     [[nodiscard]] double x() const { return m_x; }
@@ -129,7 +130,8 @@ public:
     /// Tells the stage that what this object shows has changed, so that the window draws the
     /// stage again. The setters, frame changes and tree changes call it; a kind whose paint()
     /// reads state of its own (a movie's picture, a fading bar) calls it when that state
-    /// changes. No effect on an object that was never in a stage's tree.
+    /// changes. No effect on an object that is not in a stage's tree or is hidden (itself or
+    /// through an ancestor): what it would show is not drawn.
     void invalidate();
 
     // --- events ---------------------------------------------------------------------------

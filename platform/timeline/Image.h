@@ -12,8 +12,8 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
-    /// Raised whenever the pixels change, so that a back end can keep an uploaded copy until
-    /// then.
+    /// Renewed by changed() whenever the pixels change, so that a back end can keep an
+    /// uploaded copy until then.
     std::uint64_t generation = 0;
 
     /// Marks the pixels as changed with a generation that no image has had before, so that a

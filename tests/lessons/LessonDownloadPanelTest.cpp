@@ -1,4 +1,5 @@
 #include "lessons/LessonNotice.h"
+#include "platform/services/LoadedMovie.h"
 #include "tests/lessons/PanelRig.h"
 #include "tests/support/FakeNetwork.h"
 
@@ -427,6 +428,38 @@ TEST(LessonDownloadPanel, BackFromShowingStopsSoundPassesFrameOneAndEndsIdleOnce
     EXPECT_EQ(rig.files.count("read " + rig.firstPath()), 2);
     EXPECT_EQ(p->swfBytes1(), rig.lesson);
     EXPECT_TRUE(p->childByName("mc1")->hasChild(*p->myloader1()));
+}
+
+TEST(LessonDownloadPanel, TheShownMovieStandsWholeAndCentredInThePanelClearOfItsBackButton) {
+    for (auto size : {LessonPanelSize::Regular, LessonPanelSize::Compact}) {
+        SCOPED_TRACE(size == LessonPanelSize::Regular ? "regular" : "compact");
+        FakeRig rig;
+        rig.size = size;
+        rig.leaveScreen();
+        rig.ts.ticks(1);
+        rig.enterScreen();
+        rig.store(rig.firstPath(), std::string(rig.lesson.begin(), rig.lesson.end()));
+        auto p = rig.panel();
+        rig.tapAndReport(*p, true);
+        rig.ts.ticks(1);
+        auto movie = std::dynamic_pointer_cast<LoadedMovie>(p->myloader1()->content());
+        ASSERT_TRUE(movie);
+        const Rect shown = movie->shownBox();
+        const Rect area = p->myloader1()->globalBounds();
+        const Rect panel = p->globalBounds();
+        const Rect back = p->childByName("bb")->globalBounds();
+        EXPECT_NEAR(shown.w / shown.h, 320.0 / 240.0, 1e-9);
+        EXPECT_TRUE(shown.w == area.w || shown.h == area.h) << "as large as the area allows";
+        EXPECT_NEAR(shown.x - area.x, area.x + area.w - (shown.x + shown.w), 1e-9);
+        EXPECT_NEAR(shown.y - area.y, area.y + area.h - (shown.y + shown.h), 1e-9);
+        EXPECT_GE(shown.x, panel.x);
+        EXPECT_GE(shown.y, panel.y);
+        EXPECT_LE(shown.x + shown.w, panel.x + panel.w);
+        EXPECT_LE(shown.y + shown.h, panel.y + panel.h);
+        const bool apart = back.x >= shown.x + shown.w || shown.x >= back.x + back.w ||
+                           back.y >= shown.y + shown.h || shown.y >= back.y + back.h;
+        EXPECT_TRUE(apart) << "the Back button stays clear of the movie";
+    }
 }
 
 } // namespace

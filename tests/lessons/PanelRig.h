@@ -90,7 +90,7 @@ struct PanelRig {
         if (!screen) {
             screen = make<TimelineClip>(2);
             screen->place("panel", 1, 1,
-                          [this] { return makeLessonDownloadPanel(base, settings); });
+                          [this] { return makeLessonDownloadPanel(base, settings, size); });
             screen->setScript(1, [s = screen.get()] { s->halt(); });
             screen->setScript(2, [s = screen.get()] { s->halt(); });
             ts.stage.setRoot(screen);
@@ -139,6 +139,7 @@ struct PanelRig {
     }
 
     std::string base = "Deaf_L03_S";
+    LessonPanelSize size = LessonPanelSize::Regular;
     std::string file = "Deaf_L03_S.swf";
     /// A movie of four frames that the tests write themselves.
     Bytes lesson =

@@ -127,6 +127,19 @@ TEST_F(LoadedMovieTest, ATapOnAButtonRunsItsGoToLabelAndATapBesideItGoesThrough)
     EXPECT_FALSE(movie->isPlaying());
 }
 
+TEST_F(LoadedMovieTest, AWiderBoxShowsTheMovieCentredAndTapsFindItThere) {
+    holder->setBounds({0, 0, 400, 200});
+    auto movie = show(buttonMovie());
+    paint(*movie);
+    EXPECT_EQ(painter.box, (Rect{100, 0, 200, 200}));
+    ts.stage.pointerDown(40, 40); // where the button would stand at the box's left
+    ts.stage.pointerUp(40, 40);
+    EXPECT_EQ(movie->currentFrame(), 1);
+    ts.stage.pointerDown(140, 40);
+    ts.stage.pointerUp(140, 40);
+    EXPECT_EQ(movie->currentLabel(), "pressed");
+}
+
 TEST_F(LoadedMovieTest, TheButtonsOverStateIsPaintedUnderThePointer) {
     auto movie = show(buttonMovie());
     const Image& picture = paint(*movie);

@@ -74,6 +74,28 @@ TEST(StageChange, EveryChangeOfWhatIsShownMarksTheStageAndSettingTheSameValueDoe
     EXPECT_FALSE(q.t.stage.changed());
 }
 
+TEST(StageChange, WhatIsHiddenOrOffTheStageChangesNothingShown) {
+    QuietStage q;
+    auto hidden = make<DisplayObject>();
+    auto spinner = make<TimelineClip>(12); // plays on inside the hidden object
+    hidden->addChild(spinner);
+    q.root->addChild(hidden);
+    hidden->setVisible(false);
+    q.t.stage.takeChanged();
+    q.t.ticks(24);
+    spinner->look().text = "busy";
+    auto away = make<TextDisplay>("away");
+    q.root->addChild(away);
+    away->removeFromParent();
+    q.t.stage.takeChanged();
+    away->setText("still away");
+    EXPECT_FALSE(q.t.stage.changed());
+    hidden->setVisible(true);
+    EXPECT_TRUE(q.t.stage.takeChanged());
+    q.t.ticks(1);
+    EXPECT_TRUE(q.t.stage.takeChanged()) << "shown again, its frames count";
+}
+
 // A movie's sprites move on the tick while its own timeline rests: the stage hears of each
 // picture they change, and of none while they show the same.
 TEST(StageChange, AMoviesSpritesMarkTheStageAsTheyChangeItsPicture) {

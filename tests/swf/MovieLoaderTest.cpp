@@ -332,7 +332,7 @@ public:
 };
 
 TEST_F(MovieLoaderTest, PaintsItsStageInItsBackgroundAndItsPictureFittedIntoTheLoader) {
-    loader->setBounds({10, 20, 160, 200}); // the 320 x 240 stage fits at half size
+    loader->setBounds({10, 20, 160, 200}); // the 320 x 240 stage fits at half size, centred
     loader->loadBytes(threeFrames());
     ts.settle();
     auto movie = loader->content();
@@ -340,11 +340,11 @@ TEST_F(MovieLoaderTest, PaintsItsStageInItsBackgroundAndItsPictureFittedIntoTheL
     RecordingPainter p;
     movie->paint(p, movie->globalBounds());
     ASSERT_EQ(p.fills.size(), 1u);
-    EXPECT_EQ(p.fills[0].first, (Rect{10, 20, 160, 120}));
+    EXPECT_EQ(p.fills[0].first, (Rect{10, 60, 160, 120}));
     EXPECT_EQ(p.fills[0].second, Color::rgb(0x102030));
     EXPECT_TRUE(p.texts.empty());
     ASSERT_EQ(p.images.size(), 1u);
-    EXPECT_EQ(p.images[0].first, (Rect{10, 20, 160, 120}));
+    EXPECT_EQ(p.images[0].first, (Rect{10, 60, 160, 120}));
     const Image& picture = *p.images[0].second;
     ASSERT_EQ(picture.width, 160); // drawn at the size it is shown
     ASSERT_EQ(picture.height, 120);

@@ -1,4 +1,6 @@
 #include "platform/movie/BitmapDecoder.h"
+#include "platform/swf/SwfWriter.h"
+#include "tests/support/PictureBytes.h"
 #include "tests/support/TempDir.h"
 #include "tools/driver/Driver.h"
 
@@ -62,6 +64,68 @@ TEST(DriverSnapshot, WritesTheWholeStageAsAPngAndSaysWhenItCannot) {
             0u);
         EXPECT_FALSE(std::filesystem::exists(unwritable));
     }
+}
+
+// A 200x100 movie on a dark blue ground showing a 40x20 JPEG, red on the left and blue on
+// the right, through a clipped bitmap fill placed at (20, 20).
+swf::SwfWriter::Bytes pictureMovie() {
+    swf::Bitmap jpeg;
+    jpeg.data =
+        test::jpegBytes(test::Picture::filled(40, 20, 0xE01818FF).columns(20, 40, 0x1830E0FF));
+    swf::FillStyle fill;
+    fill.kind = swf::FillKind::ClippedBitmap;
+    fill.bitmapId = 1;
+    fill.matrix = {20, 0, 0, 20, 0, 0}; // one picture pixel a stage pixel
+    fill.smoothed = false;
+    swf::Shape shape;
+    shape.bounds = {0, 800, 0, 400};
+    std::vector<swf::ShapeEdge> edges;
+    const std::int32_t xs[] = {0, 800, 800, 0, 0}, ys[] = {0, 0, 400, 400, 0};
+    for (int i = 0; i < 4; ++i) {
+        swf::ShapeEdge e;
+        e.fromX = xs[i];
+        e.fromY = ys[i];
+        e.toX = xs[i + 1];
+        e.toY = ys[i + 1];
+        e.fill1 = 1;
+        edges.push_back(e);
+    }
+    shape.groups.push_back({{fill}, {}, edges});
+    swf::SwfWriter w;
+    w.stage(200, 100).background(0x102030);
+    w.defineBitmap(1, jpeg).defineShape(2, shape).place(1, 2, {1, 0, 0, 1, 400, 400}).showFrame();
+    return w.bytes(swf::SwfForm::Zlib);
+}
+
+TEST(DriverSnapshot, AMovieAloneIsWrittenAtItsOwnSizeWithItsPictures) {
+    test::TempDir dir;
+    const auto bytes = pictureMovie();
+    test::writeFile(dir.path() / "m.swf", std::string(bytes.begin(), bytes.end()));
+    DriverOptions options;
+    options.deviceRoot = (dir.path() / "device").string();
+    options.movie = (dir.path() / "m.swf").string();
+    std::string error;
+    auto driver = Driver::make(options, error);
+    ASSERT_TRUE(driver) << error;
+    const auto file = dir.path() / "movie.png";
+    EXPECT_EQ(driver->execute("snapshot " + file.string()), "ok");
+    const auto image = readPng(file);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, 200);
+    ASSERT_EQ(image->height, 100);
+    auto near = [](std::uint32_t got, std::uint32_t want) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_EQ(image->at(150, 80), 0xFF102030u) << "the ground";
+    EXPECT_EQ(image->at(10, 30), 0xFF102030u) << "left of the picture";
+    EXPECT_TRUE(near(image->at(25, 30), 0xFFE01818u)) << std::hex << image->at(25, 30);
+    EXPECT_TRUE(near(image->at(55, 30), 0xFF1830E0u)) << std::hex << image->at(55, 30);
+    EXPECT_EQ(image->at(30, 45), 0xFF102030u) << "below the picture";
 }
 
 } // namespace

@@ -25,7 +25,8 @@ namespace {
 /// The lesson server program, started on a free port.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::filesystem::path& root) {
+    /// `rate`: the bytes a second it sends a lesson at (none: as fast as it goes).
+    explicit ServerProcess(const std::filesystem::path& root, const char* rate = nullptr) {
         int out[2];
         if (::pipe(out) != 0) {
             return;
@@ -36,7 +37,8 @@ public:
             ::close(out[0]);
             ::close(out[1]);
             ::execl(ORVID_LESSON_SERVER_PROGRAM, ORVID_LESSON_SERVER_PROGRAM, "--root",
-                    root.c_str(), "--port", "0", static_cast<char*>(nullptr));
+                    root.c_str(), "--port", "0", rate ? "--rate" : nullptr, rate,
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -115,17 +117,20 @@ TEST(LessonServer, AnEmptyFolderGetsTheSampleLessonsWhichItServesAsItsManifestSa
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST(LessonServer, AFolderWithLessonsIsServedAsItStands) {
-    test::TempDir dir;
-    test::writeFile(dir.path() / "Deaf_L03_S.swf", "the server's own lesson");
-    ServerProcess server(dir.path());
-    ASSERT_GT(server.port(), 0) << server.firstLine;
-    httplib::Client client("127.0.0.1", server.port());
-    auto res = client.Get("/swfs/Orvid_Public_Download/Deaf_L03_S.swf");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->body, "the server's own lesson");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "SHA256SUMS"));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "brief_S.swf"));
+TEST(LessonServer, AFolderWithLessonsIsServedAsItStandsAtAnyRate) {
+    for (const char* rate : {static_cast<const char*>(nullptr), "100"}) {
+        SCOPED_TRACE(rate ? rate : "no rate");
+        test::TempDir dir;
+        test::writeFile(dir.path() / "Deaf_L03_S.swf", "the server's own lesson");
+        ServerProcess server(dir.path(), rate);
+        ASSERT_GT(server.port(), 0) << server.firstLine;
+        httplib::Client client("127.0.0.1", server.port());
+        auto res = client.Get("/swfs/Orvid_Public_Download/Deaf_L03_S.swf");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->body, "the server's own lesson");
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "SHA256SUMS"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "brief_S.swf"));
+    }
 }
 
 const swf::SwfMovie readLesson(const SampleLesson& lesson) {
