@@ -161,7 +161,7 @@ TEST(SampleLessons, AreSmallCatalogueFilesMadeTheSameEachTime) {
         SCOPED_TRACE(lesson.fileName);
         const std::string base = lesson.fileName.substr(0, lesson.fileName.size() - 4);
         EXPECT_TRUE(LessonCatalogue::contains(base));
-        EXPECT_LT(lesson.bytes.size(), 300'000u);
+        EXPECT_LT(lesson.bytes.size(), 350'000u);
         const swf::SwfMovie movie = readLesson(lesson);
         EXPECT_GE(movie.labels.size(), 3u);
         EXPECT_EQ(movie.frames, static_cast<int>(movie.labels.size()) * 48);

@@ -79,7 +79,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr int kRate = 11025; // the sounds' sample rate
 constexpr int kVideoWidth = 256, kVideoHeight = 192;
 constexpr double kVideoX = 272, kVideoY = 120;
-constexpr int kVideoBitRate = 160'000;
+constexpr int kVideoBitRate = 240'000;
 constexpr double kButtonW = 104, kButtonH = 48; // a touch target even in a small panel
 constexpr double kButtonX = kWidth - 16 - 12 - kButtonW, kButtonY = kHeight - 16 - 12 - kButtonH;
 
