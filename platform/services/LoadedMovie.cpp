@@ -117,7 +117,9 @@ LoadedMovie::LoadedMovie(MovieParts parts)
     setSize(m_stageWidth, m_stageHeight);
     m_impl = std::make_unique<Impl>(*this, parts);
     // The sprites move on the application's tick whether the main timeline plays or not.
+    on(EventType::AddedToStage, "LoadedMovie.placed", [this](const Event&) { followHolder(); });
     on(EventType::EnterFrame, "LoadedMovie.tick", [this](const Event&) {
+        followHolder();
         const auto shown = m_impl->player.revision();
         m_impl->syncTime();
         m_impl->player.tick();
@@ -152,6 +154,18 @@ LoadedMovie::LoadedMovie(MovieParts parts)
 }
 
 LoadedMovie::~LoadedMovie() = default;
+
+void LoadedMovie::followHolder() {
+    // The movie's own box is where it is drawn, so that its place and size read true.
+    const DisplayObject* holder = parent();
+    if (!holder) {
+        return;
+    }
+    const Rect box = shownBox();
+    const Rect origin = holder->globalBounds();
+    setPosition(box.x - origin.x, box.y - origin.y);
+    setSize(box.w, box.h);
+}
 
 void LoadedMovie::listenToTheScreen(bool listen) {
     Stage* stage = home();

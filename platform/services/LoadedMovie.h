@@ -66,6 +66,8 @@ protected:
     void frameShown(int frame) override;
 
 private:
+    /// Takes the shown box, within its holder, as its own place and size.
+    void followHolder();
     /// Hears pointer moves and releases anywhere on the screen while the movie is on the stage.
     void listenToTheScreen(bool listen);
 

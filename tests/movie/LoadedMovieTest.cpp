@@ -132,6 +132,7 @@ TEST_F(LoadedMovieTest, AWiderBoxShowsTheMovieCentredAndTapsFindItThere) {
     auto movie = show(buttonMovie());
     paint(*movie);
     EXPECT_EQ(painter.box, (Rect{100, 0, 200, 200}));
+    EXPECT_EQ(movie->globalBounds(), painter.box) << "its place and size are where it is drawn";
     ts.stage.pointerDown(40, 40); // where the button would stand at the box's left
     ts.stage.pointerUp(40, 40);
     EXPECT_EQ(movie->currentFrame(), 1);
