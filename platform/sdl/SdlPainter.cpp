@@ -335,6 +335,13 @@ bool SdlPainter::upload(CachedImage& cached, const Image& image) {
     return true;
 }
 
+double SdlPainter::pixelScale() const {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(m_renderer, &sx, &sy);
+    const double scale = std::min(sx, sy);
+    return scale > 0 ? scale : 1.0;
+}
+
 void SdlPainter::image(const Rect& r, const Image& image) {
     if (r.empty() || image.empty() ||
         image.pixels.size() !=

@@ -46,6 +46,8 @@ public:
     /// kept by the image's address and uploaded again only when its generation or size
     /// changed; one not drawn in a frame is let go at the next.
     void image(const Rect& r, const Image& image) override;
+    /// The renderer's scale from the stage's logical size to the window's pixels.
+    [[nodiscard]] double pixelScale() const override;
     /// How many pictures are kept as textures now.
     [[nodiscard]] std::size_t keptImages() const { return m_images.size(); }
 

@@ -243,8 +243,11 @@ Rect LoadedMovie::shownBox() const {
 void LoadedMovie::paint(Painter& painter, const Rect& /*bounds*/) const {
     const Rect box = shownBox();
     painter.fillRect(box, m_background);
-    double w = std::max(1.0, std::round(box.w));
-    double h = std::max(1.0, std::round(box.h));
+    // Drawn at the size at which the window shows it, so that vectors stay sharp when the
+    // stage is scaled up.
+    const double scale = std::clamp(painter.pixelScale(), 0.25, 8.0);
+    double w = std::max(1.0, std::round(box.w * scale));
+    double h = std::max(1.0, std::round(box.h * scale));
     if (w * h > kMaxPicturePixels) {
         const double shrink = std::sqrt(kMaxPicturePixels / (w * h));
         w = std::max(1.0, std::floor(w * shrink));

@@ -25,6 +25,9 @@ public:
     /// Limits further drawing to `r` (intersected with the clip in force) until popClip().
     virtual void pushClip(const Rect& r) = 0;
     virtual void popClip() = 0;
+    /// Device pixels per stage unit where this painter draws, so that a picture can be made at
+    /// the size at which it is seen (a window larger than the stage scales everything up).
+    [[nodiscard]] virtual double pixelScale() const { return 1; }
     /// Draws `image` scaled into `r`. A painter that keeps uploaded copies keys them by the
     /// image's address and generation. Painters that show no pictures ignore it.
     virtual void image(const Rect& r, const Image& image) {

@@ -24,7 +24,9 @@ public:
         box = r;
         picture = &i;
     }
+    [[nodiscard]] double pixelScale() const override { return scale; }
 
+    double scale = 1;
     Rect box;
     const Image* picture = nullptr;
 };
@@ -182,6 +184,19 @@ TEST_F(LoadedMovieTest, AFrameIsDrawnAgainOnlyWhenItsPictureOrItsSizeChanged) {
     holder->setBounds({0, 0, 100, 100});
     EXPECT_EQ(paint(*movie).generation, first + 2) << "shown smaller";
     EXPECT_EQ(painter.picture->width, 100);
+}
+
+TEST_F(LoadedMovieTest, AWindowLargerThanTheStageGetsThePictureAtItsOwnPixels) {
+    Movie m;
+    m.add(1, rect(0, 0, 10, 10, solid(kRed))).on(1, place(1, 1));
+    auto movie = show(m);
+    painter.scale = 1.5; // a 1920 x 1080 screen showing the 1280 x 720 stage
+    const Image& picture = paint(*movie);
+    EXPECT_EQ(painter.box, (Rect{0, 0, 200, 200})) << "placed in stage units as before";
+    EXPECT_EQ(picture.width, 300);
+    EXPECT_EQ(picture.height, 300);
+    EXPECT_EQ(pixel(picture, 25, 25), kRed) << "the shape's 10 units cover 30 pixels";
+    EXPECT_NE(pixel(picture, 35, 35), kRed);
 }
 
 TEST_F(LoadedMovieTest, SoundsOfEveryTimelineStartAndStopSoundsSilencesThem) {
