@@ -1,13 +1,13 @@
 #include "platform/sdl/SdlApp.h"
 
 #include "platform/sdl/DeviceKeys.h"
-#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlPainter.h"
 #include "platform/sdl/SdlSystem.h"
 #include "platform/services/AppLifecycle.h"
 #include "platform/services/WorkerThread.h"
 #include "platform/timeline/Clock.h"
+#include "platform/timeline/DisplayListDrawing.h"
 #include "platform/timeline/EventQueue.h"
 #include "platform/timeline/Stage.h"
 

@@ -9,7 +9,6 @@
 
 namespace orvid {
 
-
 struct SdlAppOptions {
     std::string title = "Orvid";
     int logicalWidth = 1280;
