@@ -2,6 +2,7 @@
 
 #include "platform/movie/MoviePlayer.h"
 #include "tests/movie/MovieFixture.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/support/TestStage.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,6 @@ namespace orvid {
 namespace {
 
 using namespace movie::test;
-
-class PicturePainter final : public Painter {
-public:
-    void fillRect(const Rect&, Color, double) override {}
-    void strokeRect(const Rect&, Color, double, double) override {}
-    void fillEllipse(const Rect&, Color) override {}
-    void line(double, double, double, double, Color, double) override {}
-    void text(const Rect&, std::string_view, double, Color, TextAlign, bool) override {}
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void image(const Rect& r, const Image& i) override {
-        box = r;
-        picture = &i;
-    }
-    [[nodiscard]] double pixelScale() const override { return scale; }
-
-    double scale = 1;
-    Rect box;
-    const Image* picture = nullptr;
-};
 
 Sound named(const std::string& name) {
     auto s = std::make_shared<SoundData>();
@@ -92,15 +73,15 @@ protected:
 
     const Image& paint(LoadedMovie& movie) {
         movie.paint(painter, movie.globalBounds());
-        EXPECT_NE(painter.picture, nullptr);
-        return *painter.picture;
+        EXPECT_FALSE(painter.images().empty());
+        return *painter.images().back().image;
     }
 
     test::TestStage ts;
     DisplayObject::Ptr root = make<DisplayObject>();
     DisplayObject::Ptr below = make<DisplayObject>();
     DisplayObject::Ptr holder = make<DisplayObject>();
-    PicturePainter painter;
+    test::PaintRecorder painter;
     int belowClicks = 0;
 };
 
@@ -133,8 +114,9 @@ TEST_F(LoadedMovieTest, AWiderBoxShowsTheMovieCentredAndTapsFindItThere) {
     holder->setBounds({0, 0, 400, 200});
     auto movie = show(buttonMovie());
     paint(*movie);
-    EXPECT_EQ(painter.box, (Rect{100, 0, 200, 200}));
-    EXPECT_EQ(movie->globalBounds(), painter.box) << "its place and size are where it is drawn";
+    EXPECT_EQ(painter.images().back().box, (Rect{100, 0, 200, 200}));
+    EXPECT_EQ(movie->globalBounds(), painter.images().back().box)
+        << "its place and size are where it is drawn";
     ts.stage.pointerDown(40, 40); // where the button would stand at the box's left
     ts.stage.pointerUp(40, 40);
     EXPECT_EQ(movie->currentFrame(), 1);
@@ -146,7 +128,7 @@ TEST_F(LoadedMovieTest, AWiderBoxShowsTheMovieCentredAndTapsFindItThere) {
 TEST_F(LoadedMovieTest, TheButtonsOverStateIsPaintedUnderThePointer) {
     auto movie = show(buttonMovie());
     const Image& picture = paint(*movie);
-    EXPECT_EQ(painter.box, (Rect{0, 0, 200, 200}));
+    EXPECT_EQ(painter.images().back().box, (Rect{0, 0, 200, 200}));
     ASSERT_EQ(picture.width, 200) << "drawn at the size it is shown";
     EXPECT_EQ(pixel(picture, 40, 40), kRed);
 
@@ -183,16 +165,17 @@ TEST_F(LoadedMovieTest, AFrameIsDrawnAgainOnlyWhenItsPictureOrItsSizeChanged) {
     EXPECT_EQ(pixel(paint(*movie), 110, 110), kRed);
     holder->setBounds({0, 0, 100, 100});
     EXPECT_EQ(paint(*movie).generation, first + 2) << "shown smaller";
-    EXPECT_EQ(painter.picture->width, 100);
+    EXPECT_EQ(painter.images().back().image->width, 100);
 }
 
 TEST_F(LoadedMovieTest, AWindowLargerThanTheStageGetsThePictureAtItsOwnPixels) {
     Movie m;
     m.add(1, rect(0, 0, 10, 10, solid(kRed))).on(1, place(1, 1));
     auto movie = show(m);
-    painter.scale = 1.5; // a 1920 x 1080 screen showing the 1280 x 720 stage
+    painter.setPixelScale(1.5); // a 1920 x 1080 screen showing the 1280 x 720 stage
     const Image& picture = paint(*movie);
-    EXPECT_EQ(painter.box, (Rect{0, 0, 200, 200})) << "placed in stage units as before";
+    EXPECT_EQ(painter.images().back().box, (Rect{0, 0, 200, 200}))
+        << "placed in stage units as before";
     EXPECT_EQ(picture.width, 300);
     EXPECT_EQ(picture.height, 300);
     EXPECT_EQ(pixel(picture, 25, 25), kRed) << "the shape's 10 units cover 30 pixels";

@@ -2,6 +2,7 @@
 #include "platform/services/MovieLoader.h"
 #include "platform/swf/SwfWriter.h"
 #include "tests/movie/MovieFixture.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/support/TestStage.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,6 @@ namespace {
 using namespace movie::test;
 using swf::ShapeBuilder;
 using swf::SwfWriter;
-
-class PicturePainter final : public Painter {
-public:
-    void fillRect(const Rect&, Color, double) override {}
-    void strokeRect(const Rect&, Color, double, double) override {}
-    void fillEllipse(const Rect&, Color) override {}
-    void line(double, double, double, double, Color, double) override {}
-    void text(const Rect&, std::string_view, double, Color, TextAlign, bool) override {}
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
-    void image(const Rect&, const Image& i) override { picture = &i; }
-    const Image* picture = nullptr;
-};
 
 // A 200 x 100 movie: a red square (10..40 px), a linear gradient from red to blue (50..90),
 // a square of a repeating 2 x 2 bitmap (100..140, each bitmap pixel 10 px), a button (150..190)
@@ -102,10 +90,10 @@ protected:
         movie = std::dynamic_pointer_cast<LoadedMovie>(loader->content());
     }
     const Image& picture() {
-        PicturePainter p;
+        test::PaintRecorder p;
         movie->paint(p, movie->globalBounds());
-        EXPECT_NE(p.picture, nullptr);
-        return *p.picture;
+        EXPECT_FALSE(p.images().empty());
+        return *p.images().back().image;
     }
 
     test::TestStage ts;

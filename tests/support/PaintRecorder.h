@@ -32,6 +32,10 @@ public:
         std::optional<Rect> clip;
         std::size_t fillsBefore; ///< how many fills were drawn before it
     };
+    struct Picture {
+        Rect box; ///< where the image was drawn
+        const Image* image;
+    };
 
     /// `page` is the colour the window clears to before drawing.
     explicit PaintRecorder(Color page = Color::rgb(0xFFFFFF)) : m_page(page) {}
@@ -44,9 +48,14 @@ public:
               TextAlign align = TextAlign::Center, bool bold = false) override;
     void pushClip(const Rect& r) override;
     void popClip() override;
+    void image(const Rect& r, const Image& image) override { m_images.push_back({r, &image}); }
+    [[nodiscard]] double pixelScale() const override { return m_pixelScale; }
 
+    /// Paints as if the window showed each stage unit at `scale` pixels.
+    void setPixelScale(double scale) { m_pixelScale = scale; }
     [[nodiscard]] const std::vector<Fill>& fills() const { return m_fills; }
     [[nodiscard]] const std::vector<Text>& texts() const { return m_texts; }
+    [[nodiscard]] const std::vector<Picture>& images() const { return m_images; }
     /// The colour at a point after the first `fills` fills, blended over the page.
     [[nodiscard]] Color colourAt(double x, double y, std::size_t fills) const;
 
@@ -57,6 +66,8 @@ private:
     std::vector<Rect> m_clips;
     std::vector<Fill> m_fills;
     std::vector<Text> m_texts;
+    std::vector<Picture> m_images;
+    double m_pixelScale = 1;
 };
 
 /// The contrast ratio of two opaque colours after the web's accessibility guidelines (1 to 21).
