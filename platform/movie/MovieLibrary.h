@@ -43,7 +43,6 @@ public:
     /// The pixels of a bitmap, decoded once; null when it does not decode or would overrun what
     /// is left of the budget.
     [[nodiscard]] const Image* bitmap(std::uint16_t id);
-    [[nodiscard]] std::size_t bitmapBytesLeft() const { return m_bitmapBytesLeft; }
 
 private:
     struct FontCache {
