@@ -22,20 +22,9 @@ Sound named(const std::string& name) {
 // A red button at (10, 10)-(30, 30) of the movie, blue under the pointer, whose click goes to
 // the frame labelled "pressed"; the movie stops on frame 1 and on that frame.
 Movie buttonMovie() {
-    swf::ButtonCharacter b;
-    swf::ButtonRecord up;
-    up.up = up.hitTest = true;
-    up.characterId = 1;
-    up.depth = 1;
-    swf::ButtonRecord over = up;
-    over.up = over.hitTest = false;
-    over.over = over.down = true;
-    over.characterId = 2;
-    b.records = {up, over};
-    b.actions.push_back({swf::OverDownToOverUp, {act(swf::ActionOp::GotoLabel, 0, "pressed")}});
     Movie m;
     m.add(1, rect(10, 10, 30, 30, solid(kRed))).add(2, rect(10, 10, 30, 30, solid(kBlue)));
-    m.add(20, b).on(1, place(1, 20));
+    m.add(20, gotoButton(1, 2, "pressed")).on(1, place(1, 20));
     m.frame(1).actions.push_back({act(swf::ActionOp::Stop)});
     m.frame(2).label = "pressed";
     m.frame(2).actions.push_back({act(swf::ActionOp::Stop)});

@@ -118,6 +118,25 @@ inline swf::Action act(swf::ActionOp op, int frame = 0, std::string label = {}) 
     return a;
 }
 
+/// A button showing `upId` (also where it can be pressed) and `overId` under the pointer, whose
+/// click goes to the frame labelled `label`.
+inline swf::ButtonCharacter gotoButton(std::uint16_t upId, std::uint16_t overId,
+                                       std::string label) {
+    swf::ButtonRecord up;
+    up.up = up.hitTest = true;
+    up.characterId = upId;
+    up.depth = 1;
+    swf::ButtonRecord over = up;
+    over.up = over.hitTest = false;
+    over.over = over.down = true;
+    over.characterId = overId;
+    swf::ButtonCharacter b;
+    b.records = {up, over};
+    b.actions.push_back(
+        {swf::OverDownToOverUp, {act(swf::ActionOp::GotoLabel, 0, std::move(label))}});
+    return b;
+}
+
 /// A timeline of `n` empty frames.
 inline swf::SwfTimeline frames(int n) {
     swf::SwfTimeline t;

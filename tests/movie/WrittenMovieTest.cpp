@@ -50,23 +50,7 @@ SwfWriter::Bytes writtenMovie() {
     }
     w.defineShape(5, ShapeBuilder::rectangle(tw(150), tw(10), tw(40), tw(40), kGreen));
     w.defineShape(6, ShapeBuilder::rectangle(tw(150), tw(10), tw(40), tw(40), kBlue));
-    {
-        swf::ButtonCharacter b;
-        swf::ButtonRecord up;
-        up.up = up.hitTest = true;
-        up.characterId = 5;
-        up.depth = 1;
-        swf::ButtonRecord over = up;
-        over.up = over.hitTest = false;
-        over.over = over.down = true;
-        over.characterId = 6;
-        b.records = {up, over};
-        swf::Action go;
-        go.op = swf::ActionOp::GotoLabel;
-        go.label = "two";
-        b.actions.push_back({swf::OverDownToOverUp, {go}});
-        w.defineButton(7, b);
-    }
+    w.defineButton(7, gotoButton(5, 6, "two"));
     w.defineShape(8, ShapeBuilder::rectangle(tw(10), tw(60), tw(10), tw(10), kBlack));
     {
         SwfWriter inner;
