@@ -25,8 +25,6 @@ public:
     /// Checks the whole body and, when it passes, puts it at the write location, flushed.
     /// True only when the lesson is stored; otherwise nothing of the body is left anywhere.
     bool store();
-    /// How many bytes came so far.
-    [[nodiscard]] std::uint64_t size() const { return m_size; }
 
 private:
     std::unique_ptr<FileWriteStream> m_file;

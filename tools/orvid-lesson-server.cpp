@@ -9,13 +9,12 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <httplib.h>
 #include <iostream>
+#include <limits>
 #include <pthread.h>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,16 +55,7 @@ void serveFile(const fs::path& root, const std::string& name, std::size_t rate,
     if (!servable(name)) {
         return;
     }
-    const int fd = ::open((root / name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0) {
-        return;
-    }
-    std::optional<orvid::SharedBytes> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes = orvid::mapFileReadOnly(fd, static_cast<std::size_t>(st.st_size));
-    }
-    ::close(fd);
+    auto bytes = orvid::mapRegularFile(root / name, std::numeric_limits<std::uint64_t>::max());
     if (!bytes) {
         return;
     }

@@ -343,15 +343,7 @@ std::optional<SharedBytes> DeviceFileStore::readAll(std::string_view devicePath,
     if (!p || !insideRoot(*p)) {
         return std::nullopt;
     }
-    // Not blocking: a pipe or a device at the path must not hold the one thread; only a
-    // regular file is read, and for one the flag changes nothing.
-    Fd fd(::open(p->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        return std::nullopt;
-    }
-    return mapFileReadOnly(fd.get(), static_cast<std::size_t>(st.st_size));
+    return mapRegularFile(*p, maxBytes);
 }
 
 std::unique_ptr<FileWriteStream> DeviceFileStore::openWrite(std::string_view devicePath) {

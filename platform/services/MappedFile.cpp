@@ -4,8 +4,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvid {
@@ -114,6 +116,24 @@ std::optional<SharedBytes> mapFileReadOnly(int fd, std::size_t size) {
     region->begin.store(b, std::memory_order_release);
     auto owner = std::make_shared<const Mapping>(addr, length, *region);
     return SharedBytes(std::move(owner), {static_cast<const std::uint8_t*>(addr), size});
+}
+
+std::optional<SharedBytes> mapRegularFile(const std::filesystem::path& path,
+                                          std::uint64_t maxBytes) {
+    // Not blocking: a pipe or a device at the path must not hold the thread; only a regular
+    // file is read, and for one the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<SharedBytes> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) <= maxBytes) {
+        bytes = mapFileReadOnly(fd, static_cast<std::size_t>(st.st_size));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 } // namespace orvid

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/services/WorkerThread.h"
 #include "platform/timeline/Stage.h"
 #include "platform/timeline/TimelineClip.h"
 
@@ -17,6 +18,9 @@ class TestStage {
 public:
     explicit TestStage(int frameRate = Stage::defaultFrameRate)
         : stage(platform.services(), platform.clock, frameRate) {}
+    /// The same, with background reads sent to a worker the test drains itself.
+    explicit TestStage(WorkerThread& worker, int frameRate = Stage::defaultFrameRate)
+        : stage(withWorker(platform.services(), worker), platform.clock, frameRate) {}
 
     /// N frames: the clock moves one frame, posted events and due timers run, then the tick.
     void ticks(int n = 1);
@@ -27,6 +31,12 @@ public:
 
     HeadlessPlatform platform;
     Stage stage;
+
+private:
+    static Services withWorker(Services services, WorkerThread& worker) {
+        services.worker = &worker;
+        return services;
+    }
 };
 
 /// Records what fired, in order, for "fired / not fired" checks.

@@ -1,11 +1,10 @@
 // Reading a movie that runs out of memory on the worker: the loader stays empty and the
 // program goes on. Memory runs out for real: this program's allocation functions refuse
 // large blocks on a thread that asked for it.
-#include "platform/headless/HeadlessPlatform.h"
 #include "platform/services/MovieLoader.h"
 #include "platform/services/WorkerThread.h"
 #include "platform/swf/SwfWriter.h"
-#include "platform/timeline/Stage.h"
+#include "tests/support/TestStage.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -53,13 +52,10 @@ namespace {
 using swf::SwfWriter;
 
 TEST(MovieLoaderMemoryTest, AReadThatRunsOutOfMemoryLeavesTheLoaderEmptyAndTheNextLoadWorks) {
-    HeadlessPlatform platform;
     WorkerThread worker;
-    Services services = platform.services();
-    services.worker = &worker;
-    Stage stage(services, platform.clock);
+    test::TestStage ts(worker);
     auto root = make<TimelineClip>(1);
-    stage.setRoot(root);
+    ts.stage.setRoot(root);
     auto loader = make<MovieLoader>();
     root->addChild(loader);
 
@@ -74,14 +70,14 @@ TEST(MovieLoaderMemoryTest, AReadThatRunsOutOfMemoryLeavesTheLoaderEmptyAndTheNe
     worker.drain();
     worker.run([] { t_refuseLargeBlocks = false; });
     worker.drain();
-    stage.runPosted();
+    ts.stage.runPosted();
     EXPECT_EQ(loader->content(), nullptr);
     EXPECT_FALSE(loader->loading());
-    EXPECT_TRUE(platform.mixer.started().empty());
+    EXPECT_TRUE(ts.platform.mixer.started().empty());
 
     loader->loadBytes(SwfWriter().showFrame(3).bytes());
     worker.drain();
-    stage.runPosted();
+    ts.stage.runPosted();
     ASSERT_NE(loader->content(), nullptr);
     EXPECT_EQ(loader->content()->totalFrames(), 3);
 }

@@ -189,28 +189,25 @@ TEST_F(MovieLoaderTest, LoadBeforeTheLoaderHasAStageRunsOnceItJoinsOne) {
 }
 
 TEST(MovieLoaderWorkerTest, ReadOnTheWorkerAppearsOnlyWhenTheLoopRunsItsResult) {
-    HeadlessPlatform platform;
     WorkerThread worker;
-    Services services = platform.services();
-    services.worker = &worker;
-    Stage stage(services, platform.clock);
+    test::TestStage ts(worker);
     auto root = make<TimelineClip>(1);
-    stage.setRoot(root);
+    ts.stage.setRoot(root);
     auto loader = make<MovieLoader>();
     root->addChild(loader);
 
     loader->loadBytes(threeFrames(SwfForm::Zlib));
     worker.drain();
     EXPECT_EQ(loader->content(), nullptr);
-    stage.runPosted();
+    ts.stage.runPosted();
     ASSERT_NE(loader->content(), nullptr);
     EXPECT_EQ(loader->content()->currentFrame(), 1);
-    EXPECT_EQ(platform.mixer.started(), (std::vector<std::string>{"sound 1"}));
+    EXPECT_EQ(ts.platform.mixer.started(), (std::vector<std::string>{"sound 1"}));
 
     loader->loadBytes(threeFrames());
     worker.drain();
     loader->unload();
-    stage.runPosted();
+    ts.stage.runPosted();
     EXPECT_EQ(loader->content(), nullptr);
 }
 
