@@ -20,6 +20,18 @@ int cornerSegments(double radius) {
     return std::clamp(static_cast<int>(radius / 2), 4, 16);
 }
 
+template <class Cache> void forgetUnused(Cache& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = cache.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
 } // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, std::string fontDir)
@@ -64,24 +76,8 @@ void SdlPainter::beginFrame(Color background, Color letterbox) {
     }
     fillRect(Rect{0, 0, static_cast<double>(w), static_cast<double>(h)}, background);
     // Texts and pictures drawn in the last frame stay as textures; the others are let go.
-    for (auto it = m_texts.begin(); it != m_texts.end();) {
-        if (!it->second.used) {
-            SDL_DestroyTexture(it->second.texture);
-            it = m_texts.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
-    for (auto it = m_images.begin(); it != m_images.end();) {
-        if (!it->second.used) {
-            SDL_DestroyTexture(it->second.texture);
-            it = m_images.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
-        }
-    }
+    forgetUnused(m_texts);
+    forgetUnused(m_images);
 }
 
 TTF_Font* SdlPainter::font(int size, bool bold) {

@@ -70,7 +70,12 @@ protected:
                 SDL_RenderPresent(m_renderer);
             }
         }
-        // The whole target, letterbox included, in window pixels.
+        readBack();
+    }
+
+    /// Reads the frame drawn back, the whole target with the letterbox in window pixels, and
+    /// presents it.
+    void readBack() {
         SDL_RenderSetLogicalSize(m_renderer, 0, 0);
         SDL_RenderSetViewport(m_renderer, nullptr);
         m_pixels.assign(static_cast<std::size_t>(kWindowW * kWindowH), 0);
@@ -79,6 +84,7 @@ protected:
                   0)
             << SDL_GetError();
         SDL_RenderPresent(m_renderer);
+        SDL_RenderSetLogicalSize(m_renderer, 1280, 720);
     }
 
     [[nodiscard]] Color windowPixel(int x, int y) const {
@@ -191,12 +197,7 @@ TEST_F(SdlPainterTest, LinesAndNestedClips) {
     m_painter->popClip();
     m_painter->popClip();
 
-    SDL_RenderSetLogicalSize(m_renderer, 0, 0);
-    SDL_RenderSetViewport(m_renderer, nullptr);
-    m_pixels.assign(static_cast<std::size_t>(kWindowW * kWindowH), 0);
-    ASSERT_EQ(SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, m_pixels.data(),
-                                   kWindowW * 4),
-              0);
+    readBack();
     const std::vector<Spot> spots = {
         {"thick line", 350, 100, kYellow},
         {"beside the line", 350, 120, kGround},
@@ -219,14 +220,7 @@ TEST_F(SdlPainterTest, PicturesAreKeptAsTexturesUntilTheyChangeOrGoUnused) {
         if (draw) {
             m_painter->image({100, 100, 400, 200}, picture);
         }
-        SDL_RenderSetLogicalSize(m_renderer, 0, 0);
-        SDL_RenderSetViewport(m_renderer, nullptr);
-        m_pixels.assign(static_cast<std::size_t>(kWindowW * kWindowH), 0);
-        ASSERT_EQ(SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, m_pixels.data(),
-                                       kWindowW * 4),
-                  0);
-        SDL_RenderPresent(m_renderer);
-        SDL_RenderSetLogicalSize(m_renderer, 1280, 720);
+        readBack();
     };
     frame(true);
     const Color right{143, 159, 239, 255}; // the half-alpha blue over the white ground
