@@ -17,6 +17,7 @@
 
 namespace {
 
+using orvid::swf::ByteBuffer;
 using orvid::swf::SwfContainer;
 using orvid::swf::SwfForm;
 using orvid::swf::SwfReader;
@@ -100,23 +101,16 @@ void BM_OpenLzma(benchmark::State& s) {
     openMovie(s, SwfForm::Lzma);
 }
 
-// The references write into a fresh buffer each time, as the reader does: the cost of
+// The references write into a fresh buffer of the reader's own kind each time: the cost of
 // touching new memory belongs to both sides.
-struct FreshBuffer {
-    explicit FreshBuffer(std::size_t n) : data(static_cast<std::uint8_t*>(std::malloc(n))) {}
-    ~FreshBuffer() { std::free(data); }
-    FreshBuffer(const FreshBuffer&) = delete;
-    FreshBuffer& operator=(const FreshBuffer&) = delete;
-    std::uint8_t* data;
-};
 
 // The floor for the plain form: one copy of the bytes.
 void BM_RawCopy(benchmark::State& state) {
     const Bytes& bytes = movie(SwfForm::Plain);
     for (auto _ : state) {
-        FreshBuffer out(bytes.size());
-        std::memcpy(out.data, bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(out.data);
+        ByteBuffer out(bytes.size());
+        std::memcpy(out.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
@@ -125,14 +119,14 @@ void BM_RawZlibInflate(benchmark::State& state) {
     const Bytes& bytes = movie(SwfForm::Zlib);
     const std::size_t size = plainMovie().size() - 8;
     for (auto _ : state) {
-        FreshBuffer out(size);
+        ByteBuffer out(size);
         uLongf got = static_cast<uLongf>(size);
-        if (uncompress(out.data, &got, bytes.data() + 8, static_cast<uLong>(bytes.size() - 8)) !=
+        if (uncompress(out.data(), &got, bytes.data() + 8, static_cast<uLong>(bytes.size() - 8)) !=
             Z_OK) {
             state.SkipWithError("inflate failed");
             break;
         }
-        benchmark::DoNotOptimize(out.data);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
 }
@@ -141,7 +135,7 @@ void BM_RawLzmaDecode(benchmark::State& state) {
     const Bytes& bytes = movie(SwfForm::Lzma);
     const std::size_t size = plainMovie().size() - 8;
     for (auto _ : state) {
-        FreshBuffer out(size);
+        ByteBuffer out(size);
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
         lzma_stream s = LZMA_STREAM_INIT;
         if (lzma_properties_decode(&filters[0], nullptr, bytes.data() + 12, 5) != LZMA_OK ||
@@ -152,7 +146,7 @@ void BM_RawLzmaDecode(benchmark::State& state) {
         std::free(filters[0].options);
         s.next_in = bytes.data() + 17;
         s.avail_in = bytes.size() - 17;
-        s.next_out = out.data;
+        s.next_out = out.data();
         s.avail_out = size;
         while (s.avail_out != 0 && lzma_code(&s, LZMA_RUN) == LZMA_OK) {
         }
@@ -161,7 +155,7 @@ void BM_RawLzmaDecode(benchmark::State& state) {
             state.SkipWithError("decode failed");
             break;
         }
-        benchmark::DoNotOptimize(out.data);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainMovie().size()));
 }

@@ -103,28 +103,25 @@ void BitWriter::rgba(const Rgba& c) {
 void BitWriter::matrix(const Matrix& m) {
     align();
     auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); };
+    // Scale, rotation and translation are each a 5-bit width and two values of that width.
+    auto pair = [this](std::int32_t x, std::int32_t y) {
+        const int n = std::max(signedBits(x), signedBits(y));
+        bits(static_cast<std::uint32_t>(n), 5);
+        sbits(x, n);
+        sbits(y, n);
+    };
     const bool scale = m.a != 1 || m.d != 1;
     bits(scale, 1);
     if (scale) {
-        const int n = std::max(signedBits(fixed(m.a)), signedBits(fixed(m.d)));
-        bits(static_cast<std::uint32_t>(n), 5);
-        sbits(fixed(m.a), n);
-        sbits(fixed(m.d), n);
+        pair(fixed(m.a), fixed(m.d));
     }
     const bool rotate = m.b != 0 || m.c != 0;
     bits(rotate, 1);
     if (rotate) {
-        const int n = std::max(signedBits(fixed(m.b)), signedBits(fixed(m.c)));
-        bits(static_cast<std::uint32_t>(n), 5);
-        sbits(fixed(m.b), n);
-        sbits(fixed(m.c), n);
+        pair(fixed(m.b), fixed(m.c));
     }
-    const auto tx = static_cast<std::int32_t>(std::lround(m.tx));
-    const auto ty = static_cast<std::int32_t>(std::lround(m.ty));
-    const int n = std::max(signedBits(tx), signedBits(ty));
-    bits(static_cast<std::uint32_t>(n), 5);
-    sbits(tx, n);
-    sbits(ty, n);
+    pair(static_cast<std::int32_t>(std::lround(m.tx)),
+         static_cast<std::int32_t>(std::lround(m.ty)));
     align();
 }
 

@@ -37,6 +37,8 @@ public:
 
 private:
     void cover(std::int32_t x, std::int32_t y);
+    /// Appends `e` from the pen under the selected styles and moves the pen to its end.
+    ShapeBuilder& addEdge(ShapeEdge e);
 
     Shape m_shape{{}, {ShapeStyleGroup{}}};
     std::int32_t m_x = 0, m_y = 0;

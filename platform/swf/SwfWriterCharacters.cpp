@@ -347,39 +347,37 @@ void ShapeBuilder::cover(std::int32_t x, std::int32_t y) {
     b.yMax = std::max(b.yMax, y);
 }
 
-ShapeBuilder& ShapeBuilder::lineTo(std::int32_t x, std::int32_t y) {
-    ShapeEdge e;
+ShapeBuilder& ShapeBuilder::addEdge(ShapeEdge e) {
     e.fromX = m_x;
     e.fromY = m_y;
-    e.toX = x;
-    e.toY = y;
     e.fill0 = m_fill0;
     e.fill1 = m_fill1;
     e.line = m_line;
     cover(m_x, m_y);
-    cover(x, y);
+    if (e.curved) {
+        cover(e.controlX, e.controlY);
+    }
+    cover(e.toX, e.toY);
     m_shape.groups.back().edges.push_back(e);
-    return moveTo(x, y);
+    return moveTo(e.toX, e.toY);
+}
+
+ShapeBuilder& ShapeBuilder::lineTo(std::int32_t x, std::int32_t y) {
+    ShapeEdge e;
+    e.toX = x;
+    e.toY = y;
+    return addEdge(e);
 }
 
 ShapeBuilder& ShapeBuilder::curveTo(std::int32_t cx, std::int32_t cy, std::int32_t x,
                                     std::int32_t y) {
     ShapeEdge e;
-    e.fromX = m_x;
-    e.fromY = m_y;
     e.controlX = cx;
     e.controlY = cy;
     e.toX = x;
     e.toY = y;
     e.curved = true;
-    e.fill0 = m_fill0;
-    e.fill1 = m_fill1;
-    e.line = m_line;
-    cover(m_x, m_y);
-    cover(cx, cy);
-    cover(x, y);
-    m_shape.groups.back().edges.push_back(e);
-    return moveTo(x, y);
+    return addEdge(e);
 }
 
 ShapeBuilder& ShapeBuilder::rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
